@@ -1,0 +1,83 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include "app/error_box.h"
+#include "app/file_settings.h"
+#include "app/qt_services.h"
+#include "app/qt_timer_host.h"
+#include "display/game_window.h"
+#include "launcher/about_form.h"
+#include "launcher/splash_form.h"
+#include "sound/sdl_sound_library.h"
+
+namespace zampo {
+
+namespace {
+// Set when the process starts; the game window's first activation clears it.
+bool FirstActivation = true;
+}  // namespace
+
+void prepare_qt_environment() {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+int run_simulator(int argc, char** argv) {
+  FirstActivation = true;
+  prepare_qt_environment();
+  QApplication app(argc, argv);
+  // The application name, not the display name: Qt appends a display name to every window title.
+  QApplication::setApplicationName(kApplicationTitle);
+  // Only the game window's close ends the program; the launcher and About box just hide.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  PictureSet pictures;
+  try {
+    pictures = PictureSet::load(QCoreApplication::applicationDirPath() + "/pictures");
+  } catch (const std::exception& e) {
+    show_error_box(nullptr, QString::fromUtf8(e.what()));
+    return 1;
+  }
+
+  QtTimerHost timers;
+  SystemClock clock;
+  TimeSeededRandom random;
+  SdlSoundLibrary sound_library;
+  SoundService sound(sound_library);
+  FileSettings settings(FileSettings::default_path());
+
+  GameWindow Form1(pictures);
+  WidgetWindowHost window_host(Form1);
+  Device device({timers, clock, random, sound, settings, window_host});
+  const auto guard = [&Form1](const std::function<void()>& handler) { run_guarded(&Form1, handler); };
+  Form1.attach(device, guard);
+  guard([&] { device.FormCreate(); });
+
+  AboutForm about;
+  SplashForm splash({device, sound, settings, Form1, [] { QCoreApplication::exit(0); }, guard}, about);
+  splash.move(splash.screen()->geometry().center() - splash.rect().center());
+  splash.show();
+
+  Form1.on_context_menu = [&splash](const QPoint& global) { splash.popup_menu().popup(global); };
+  Form1.on_activate = [&splash] {
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    splash.show();
+    splash.raise();
+    splash.activateWindow();
+  };
+  Form1.on_close = [&sound] {
+    sound.release();
+    QCoreApplication::quit();
+  };
+
+  Form1.show();
+  Form1.activateWindow();
+  return app.exec();
+}
+
+}  // namespace zampo

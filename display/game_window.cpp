@@ -1,0 +1,206 @@
+#include "display/game_window.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace zampo {
+
+int virtual_key(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return 112 + (qt_key - Qt::Key_F1);
+  switch (qt_key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+  }
+}
+
+namespace {
+
+MouseButton to_button(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return MouseButton::Left;
+  }
+}
+
+ShiftState to_shift(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  ShiftState s;
+  s.left = buttons & Qt::LeftButton;
+  s.right = buttons & Qt::RightButton;
+  s.middle = buttons & Qt::MiddleButton;
+  s.shift = mods & Qt::ShiftModifier;
+  s.ctrl = mods & Qt::ControlModifier;
+  s.alt = mods & Qt::AltModifier;
+  return s;
+}
+
+Qt::CursorShape to_qt(CursorShape c) {
+  switch (c) {
+    case CursorShape::Hand: return Qt::PointingHandCursor;
+    case CursorShape::Help: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const PictureSet& pictures, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), pictures_(pictures) {
+  setWindowTitle(kGameWindowTitle);
+  setFixedSize(kGameWindowWidth, kGameWindowHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  move(-400, 0);
+}
+
+void GameWindow::attach(Device& device, HandlerGuard guard) {
+  device_ = &device;
+  guard_ = std::move(guard);
+  device.display().set_dirty_listener(
+      [this](const Rect& r) { update(QRect(r.left, r.top, r.width, r.height)); });
+  update();
+}
+
+void GameWindow::run(const std::function<void()>& handler) {
+  if (!device_) return;
+  if (guard_) {
+    guard_(handler);
+  } else {
+    handler();
+  }
+}
+
+ElementId GameWindow::element_at(const QPoint& pos) const {
+  const Display& d = device_ ? device_->display() : initial_;
+  return d.hit_test(pos.x(), pos.y());
+}
+
+void GameWindow::paintEvent(QPaintEvent* event) {
+  const Display& d = device_ ? device_->display() : initial_;
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.fillRect(area, Qt::white);
+  for (int i = 0; i < ElementCount; ++i) {
+    const auto id = static_cast<ElementId>(i);
+    const auto& s = kElements[i];
+    if (s.is_click_area() || !d.visible(id)) continue;
+    const PictureRef pic = d.picture(id);
+    if (!pictures_.has(pic)) continue;
+    const QRect r(s.left, s.top, s.width, s.height);
+    if (!r.intersects(area)) continue;
+    painter.drawPixmap(r.topLeft(), pictures_.pixmap(pic, s.transparent));
+  }
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  // The first button pressed picks the element that receives everything until all are released.
+  if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement) pressed_ = element_at(pos);
+  if (pressed_ == NoElement) return;
+  const auto& s = spec(pressed_);
+  const ElementId target = pressed_;
+  const MouseButton button = to_button(event->button());
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  run([&] { device_->mouse_down(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const ElementId target = pressed_;
+  if (event->buttons() == Qt::NoButton) pressed_ = NoElement;
+  if (target == NoElement) return;
+  const auto& s = spec(target);
+  const MouseButton button = to_button(event->button());
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  run([&] { device_->mouse_up(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
+  update_cursor(event->position().toPoint());
+}
+
+void GameWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const ElementId target = pressed_ != NoElement ? pressed_ : element_at(pos);
+  if (pressed_ == NoElement) update_cursor(pos);
+  if (target == NoElement) return;
+  const auto& s = spec(target);
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  run([&] { device_->mouse_move(target, shift, pos.x() - s.left, pos.y() - s.top); });
+}
+
+void GameWindow::update_cursor(const QPoint& pos) {
+  const ElementId id = element_at(pos);
+  setCursor(to_qt(id == NoElement ? CursorShape::Arrow : spec(id).cursor));
+}
+
+bool GameWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const ElementId id = element_at(help->pos());
+    const char* hint = id == NoElement ? "" : spec(id).hint;
+    if (*hint) {
+      const auto& s = spec(id);
+      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, QRect(s.left, s.top, s.width, s.height));
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+  const int vk = virtual_key(event->key());
+  if (vk == 0) return QWidget::keyPressEvent(event);
+  run([&] { device_->FormKeyDown(vk); });
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+  // X11 sends a synthetic release before every repeated press: only a real release counts.
+  if (event->isAutoRepeat()) return;
+  const int vk = virtual_key(event->key());
+  if (vk == 0) return QWidget::keyReleaseEvent(event);
+  run([&] { device_->FormKeyUp(vk); });
+}
+
+void GameWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (on_context_menu) on_context_menu(event->globalPos());
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activate) on_activate();
+  QWidget::changeEvent(event);
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+  if (on_close) on_close();
+  event->accept();
+}
+
+}  // namespace zampo

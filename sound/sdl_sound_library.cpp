@@ -1,0 +1,63 @@
+#include "sound/sdl_sound_library.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+
+namespace zampo {
+
+namespace {
+constexpr int kBufferFrames = 512;  // 23 ms at 22050 Hz
+
+Mix_Chunk* chunk_of(SampleHandle h) { return reinterpret_cast<Mix_Chunk*>(h); }
+}  // namespace
+
+SdlSoundLibrary::~SdlSoundLibrary() { Close(); }
+
+void SdlSoundLibrary::SetOutput(int output_type) { output_ = output_type; }
+
+bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
+  if (open_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* forced = std::getenv("SDL_AUDIODRIVER");
+  if (!forced || !*forced) {
+    // Output 2 talks to the ALSA device directly; output 1 leaves SDL to pick the sound server.
+    if (output_ == sound_constants::kOutputDirect) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl_ready_ = true;
+  if (Mix_OpenAudioDevice(mix_rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) return false;
+  open_ = true;
+  Mix_AllocateChannels(max_channels);
+  return true;
+}
+
+SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {
+  if (!open_) return 0;
+  return reinterpret_cast<SampleHandle>(Mix_LoadWAV(path.c_str()));
+}
+
+int SdlSoundLibrary::PlaySound(int channel, SampleHandle sample) {
+  if (!open_ || sample == 0) return -1;
+  return Mix_PlayChannel(channel < 0 ? -1 : channel, chunk_of(sample), 0);
+}
+
+bool SdlSoundLibrary::StopSound(int channel) {
+  if (!open_) return false;
+  Mix_HaltChannel(channel < 0 ? -1 : channel);
+  return true;
+}
+
+void SdlSoundLibrary::SampleFree(SampleHandle sample) {
+  if (sample != 0) Mix_FreeChunk(chunk_of(sample));
+}
+
+void SdlSoundLibrary::Close() {
+  if (open_) Mix_CloseAudio();
+  open_ = false;
+  if (sdl_ready_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_ready_ = false;
+}
+
+}  // namespace zampo
