@@ -54,7 +54,7 @@ int run_simulator(int argc, char** argv) {
   WidgetWindowHost window_host(Form1);
   Device device({timers, clock, random, sound, settings, window_host});
   const auto guard = [&Form1](const std::function<void()>& handler) { run_guarded(&Form1, handler); };
-  Form1.attach(device, guard);
+  Form1.attach(device.display(), ElementInput::to(device), guard);
   guard([&] { device.FormCreate(); });
 
   AboutForm about;

@@ -80,16 +80,26 @@ GameWindow::GameWindow(const PictureSet& pictures, QWidget* parent)
   move(-400, 0);
 }
 
-void GameWindow::attach(Device& device, HandlerGuard guard) {
-  device_ = &device;
+ElementInput ElementInput::to(Device& device) {
+  return {
+      [&device](ElementId e, MouseButton b, ShiftState s, int x, int y) { device.mouse_down(e, b, s, x, y); },
+      [&device](ElementId e, MouseButton b, ShiftState s, int x, int y) { device.mouse_up(e, b, s, x, y); },
+      [&device](ElementId e, ShiftState s, int x, int y) { device.mouse_move(e, s, x, y); },
+      [&device](int key) { device.FormKeyDown(key); },
+      [&device](int key) { device.FormKeyUp(key); },
+  };
+}
+
+void GameWindow::attach(Display& display, ElementInput input, HandlerGuard guard) {
+  display_ = &display;
+  input_ = std::move(input);
   guard_ = std::move(guard);
-  device.display().set_dirty_listener(
-      [this](const Rect& r) { update(QRect(r.left, r.top, r.width, r.height)); });
+  display.set_dirty_listener([this](const Rect& r) { update(QRect(r.left, r.top, r.width, r.height)); });
   update();
 }
 
 void GameWindow::run(const std::function<void()>& handler) {
-  if (!device_) return;
+  if (!display_) return;
   if (guard_) {
     guard_(handler);
   } else {
@@ -97,13 +107,10 @@ void GameWindow::run(const std::function<void()>& handler) {
   }
 }
 
-ElementId GameWindow::element_at(const QPoint& pos) const {
-  const Display& d = device_ ? device_->display() : initial_;
-  return d.hit_test(pos.x(), pos.y());
-}
+ElementId GameWindow::element_at(const QPoint& pos) const { return display().hit_test(pos.x(), pos.y()); }
 
 void GameWindow::paintEvent(QPaintEvent* event) {
-  const Display& d = device_ ? device_->display() : initial_;
+  const Display& d = display();
   QPainter painter(this);
   const QRect area = event->rect();
   painter.fillRect(area, Qt::white);
@@ -128,7 +135,7 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
   const ElementId target = pressed_;
   const MouseButton button = to_button(event->button());
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  run([&] { device_->mouse_down(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
+  run([&] { input_.mouse_down(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -139,7 +146,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
   const auto& s = spec(target);
   const MouseButton button = to_button(event->button());
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  run([&] { device_->mouse_up(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
+  run([&] { input_.mouse_up(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
   update_cursor(event->position().toPoint());
 }
 
@@ -150,7 +157,7 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   if (target == NoElement) return;
   const auto& s = spec(target);
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  run([&] { device_->mouse_move(target, shift, pos.x() - s.left, pos.y() - s.top); });
+  run([&] { input_.mouse_move(target, shift, pos.x() - s.left, pos.y() - s.top); });
 }
 
 void GameWindow::update_cursor(const QPoint& pos) {
@@ -178,7 +185,7 @@ bool GameWindow::event(QEvent* event) {
 void GameWindow::keyPressEvent(QKeyEvent* event) {
   const int vk = virtual_key(event->key());
   if (vk == 0) return QWidget::keyPressEvent(event);
-  run([&] { device_->FormKeyDown(vk); });
+  run([&] { input_.key_down(vk); });
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -186,7 +193,7 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   const int vk = virtual_key(event->key());
   if (vk == 0) return QWidget::keyReleaseEvent(event);
-  run([&] { device_->FormKeyUp(vk); });
+  run([&] { input_.key_up(vk); });
 }
 
 void GameWindow::contextMenuEvent(QContextMenuEvent* event) {

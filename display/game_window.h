@@ -17,6 +17,18 @@ inline constexpr int kGameWindowHeight = 580;
 // Runs one handler of the engine; reports whatever it raises.
 using HandlerGuard = std::function<void(const std::function<void()>&)>;
 
+// Where the window sends what the user does; positions are relative to the element.
+struct ElementInput {
+  std::function<void(ElementId, MouseButton, ShiftState, int x, int y)> mouse_down;
+  std::function<void(ElementId, MouseButton, ShiftState, int x, int y)> mouse_up;
+  std::function<void(ElementId, ShiftState, int x, int y)> mouse_move;
+  std::function<void(int virtual_key)> key_down;
+  std::function<void(int virtual_key)> key_up;
+
+  // Routes everything to the engine's handlers.
+  static ElementInput to(Device& device);
+};
+
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
 
@@ -26,8 +38,9 @@ class GameWindow : public QWidget {
  public:
   explicit GameWindow(const PictureSet& pictures, QWidget* parent = nullptr);
 
-  // Connects the engine; until then the window draws the initial elements and ignores input.
-  void attach(Device& device, HandlerGuard guard);
+  // Connects the elements to draw and the handlers to call; until then the
+  // window draws the elements as created and ignores input.
+  void attach(Display& display, ElementInput input, HandlerGuard guard);
 
   // Sinks for the application's handlers.
   std::function<void()> on_activate;                       // every activation
@@ -53,9 +66,12 @@ class GameWindow : public QWidget {
   void update_cursor(const QPoint& pos);
   void run(const std::function<void()>& handler);
 
+  const Display& display() const { return display_ ? *display_ : initial_; }
+
   const PictureSet& pictures_;
   Display initial_;  // drawn until the engine is attached
-  Device* device_ = nullptr;
+  Display* display_ = nullptr;
+  ElementInput input_;
   HandlerGuard guard_;
   ElementId pressed_ = NoElement;
 };
