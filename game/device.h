@@ -103,6 +103,10 @@ class Device {
   void MostraMiss();
   void TrasformaScore(int& value);
   void TimerClockTimer();
+  // The score rules that follow a drawn score while a game runs (game/score_rules.cpp).
+  void apply_score_rules(int& value);
+  // The fixed 12:00 on the digit slots (all segments, alarm time).
+  void draw_twelve_o_clock();
 
   // --- device buttons ------------------------------------------------------
   void Im_BaseMouseDown(MouseButton button, ShiftState shift, int x, int y);
@@ -116,6 +120,12 @@ class Device {
   void Puls_TimeMouseUp(MouseButton button);
   void Sh_ACLMouseDown(MouseButton button);
   void Sh_ACLMouseUp(MouseButton button);
+  // Game A, Game B and Time act only with the lid open and no game running.
+  bool game_buttons_accepted() const;
+  // ACL acts only with the lid open and a mode other than all segments.
+  bool reset_accepted() const;
+  // An accepted press stops every game timer and the clock.
+  void stop_everything();
 
   // --- timers ------------------------------------------------------------
   void BloccaTimers();
