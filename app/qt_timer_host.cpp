@@ -5,7 +5,13 @@ namespace zampo {
 int QtTimerHost::add_timer(Tick tick) {
   auto timer = std::make_unique<QTimer>();
   timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer.get(), &QTimer::timeout, [tick = std::move(tick)] { tick(); });
+  QObject::connect(timer.get(), &QTimer::timeout, [this, tick = std::move(tick)] {
+    if (guard_) {
+      guard_(tick);
+    } else {
+      tick();
+    }
+  });
   timers_.push_back(std::move(timer));
   return static_cast<int>(timers_.size()) - 1;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,15 @@ namespace zampo {
 
 class QtTimerHost : public TimerHost {
  public:
-  QtTimerHost() = default;
+  // Every tick runs through guard, which reports what a handler raises.
+  using Guard = std::function<void(const std::function<void()>&)>;
+  explicit QtTimerHost(Guard guard = {}) : guard_(std::move(guard)) {}
   int add_timer(Tick tick) override;
   void arm(int id, unsigned interval_ms) override;
   void disarm(int id) override;
 
  private:
+  Guard guard_;
   std::vector<std::unique_ptr<QTimer>> timers_;
 };
 
