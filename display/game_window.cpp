@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 namespace zampo {
 
@@ -130,6 +132,7 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   // The first button pressed picks the element that receives everything until all are released.
   if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement) pressed_ = element_at(pos);
+  if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
   if (pressed_ == NoElement) return;
   const auto& s = spec(pressed_);
   const ElementId target = pressed_;
@@ -155,6 +158,14 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   const ElementId target = pressed_ != NoElement ? pressed_ : element_at(pos);
   if (pressed_ == NoElement) update_cursor(pos);
   if (target == NoElement) return;
+  // A Wayland compositor ignores a program's own window moves: on the first move
+  // with the left button held, the drag is handed to it. Elsewhere the engine
+  // moves the window by the pointer's exact displacement.
+  if (pressed_ != NoElement && !system_move_started_ && spec(target).mouse == MouseGroup::Drag &&
+      (event->buttons() & Qt::LeftButton) && QGuiApplication::platformName().startsWith("wayland")) {
+    system_move_started_ = windowHandle() && windowHandle()->startSystemMove();
+    if (system_move_started_) return;
+  }
   const auto& s = spec(target);
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
   run([&] { input_.mouse_move(target, shift, pos.x() - s.left, pos.y() - s.top); });

@@ -74,6 +74,7 @@ class GameWindow : public QWidget {
   ElementInput input_;
   HandlerGuard guard_;
   ElementId pressed_ = NoElement;
+  bool system_move_started_ = false;  // this press's drag belongs to the window system
 };
 
 }  // namespace zampo
