@@ -1,0 +1,131 @@
+// Prints how long the intro takes on the real Qt timers, from the Game A
+// release to the dog's appearance, against the nominal 6.671 s, and how late
+// each step comes.
+//
+//   bench_intro_timing [runs]
+//
+// Run it by hand on an idle machine (QT_QPA_PLATFORM=offscreen works).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/qt_timer_host.h"
+#include "tests/support/fakes.h"
+
+using namespace zampo;
+using namespace zampo::testing;
+
+namespace {
+
+// Waits before each intro step, in milliseconds, as the device's design gives them.
+constexpr int kNominalWaits[14] = {1, 550, 550, 550, 550, 550, 1000, 360, 360, 360, 140, 100, 100, 1500};
+
+// Qt timers with a hook that runs after every tick.
+class StampingHost : public TimerHost {
+ public:
+  std::function<void()> after_tick;
+  int add_timer(Tick tick) override {
+    return inner_.add_timer([this, tick = std::move(tick)] {
+      tick();
+      if (after_tick) after_tick();
+    });
+  }
+  void arm(int id, unsigned interval_ms) override { inner_.arm(id, interval_ms); }
+  void disarm(int id) override { inner_.disarm(id); }
+
+ private:
+  QtTimerHost inner_;
+};
+
+struct Run {
+  double duration_ms = 0;       // release to the last step
+  std::vector<double> step_at;  // ms after the release, per step
+  bool dog_shown = false;
+};
+
+Run run_intro() {
+  StampingHost timers;
+  FixedClock clock;
+  ScriptedRandom random;
+  RecordingSoundLibrary library;
+  SoundService sound(library);
+  MemorySettings settings;
+  FakeWindow window;
+  Device device({timers, clock, random, sound, settings, window});
+  device.FormCreate();
+
+  const ShiftState left{.left = true};
+  device.mouse_up(Sh_Open, MouseButton::Left, {}, 1, 1);
+  device.mouse_down(Puls_GameA, MouseButton::Left, left, 1, 1);
+
+  Run run;
+  QEventLoop loop;
+  QElapsedTimer since_release;
+  int seen = 0;
+  timers.after_tick = [&] {
+    while (seen < device.SceneStep && seen < 14) {
+      run.step_at.push_back(since_release.nsecsElapsed() / 1e6);
+      ++seen;
+    }
+    if (seen == 14) {
+      run.dog_shown = device.visible(Im_Zampo2down);
+      loop.quit();
+    }
+  };
+  since_release.start();
+  device.mouse_up(Puls_GameA, MouseButton::Left, {}, 1, 1);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  timers.after_tick = nullptr;
+  device.BloccaTimers();
+  if (!run.step_at.empty()) run.duration_ms = run.step_at.back();
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int nominal_total = 0;
+  for (int w : kNominalWaits) nominal_total += w;
+
+  double worst_step_late = 0, worst_cumulative_late = 0;
+  int worst_step = -1;
+  std::vector<double> durations;
+  for (int r = 0; r < runs; ++r) {
+    const Run run = run_intro();
+    if (run.step_at.size() != 14 || !run.dog_shown) {
+      std::printf("run %d: the intro did not finish (%zu steps)\n", r + 1, run.step_at.size());
+      return 1;
+    }
+    int nominal_at = 0;
+    double previous = 0, run_worst = 0;
+    for (int i = 0; i < 14; ++i) {
+      nominal_at += kNominalWaits[i];
+      // Lateness of a step against its own wait after the step before, and against the nominal schedule.
+      const double late = (run.step_at[i] - previous) - kNominalWaits[i];
+      previous = run.step_at[i];
+      run_worst = std::max(run_worst, late);
+      if (late > worst_step_late) {
+        worst_step_late = late;
+        worst_step = i;
+      }
+      worst_cumulative_late = std::max(worst_cumulative_late, run.step_at[i] - nominal_at);
+    }
+    durations.push_back(run.duration_ms);
+    std::printf("run %d: release to dog %.2f ms (nominal %d ms, %+.2f ms), worst step lateness %.2f ms\n", r + 1,
+                run.duration_ms, nominal_total, run.duration_ms - nominal_total, run_worst);
+  }
+  std::sort(durations.begin(), durations.end());
+  std::printf("intro duration over %d runs: min %.2f  median %.2f  max %.2f ms (nominal %d ms)\n", runs,
+              durations.front(), durations[durations.size() / 2], durations.back(), nominal_total);
+  std::printf("largest lateness of one step against its wait: %.2f ms (step %d)\n", worst_step_late, worst_step);
+  std::printf("largest lateness of a step against the nominal schedule: %.2f ms\n", worst_cumulative_late);
+  return 0;
+}
