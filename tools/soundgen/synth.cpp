@@ -31,6 +31,25 @@ double pulse(double phase, double hz, double duty) {
   return sum;
 }
 
+// White noise through a one-pole low-pass: a soft hiss, the same on every run.
+class Hiss {
+ public:
+  explicit Hiss(double cutoff_hz) : smooth_(1 - std::exp(-kTwoPi * cutoff_hz / kSampleRate)) {}
+  double next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    const double white = static_cast<double>(state_) / 2147483648.0 - 1;
+    low_ += smooth_ * (white - low_);
+    return low_;
+  }
+
+ private:
+  std::uint32_t state_ = 0x2545F491u;
+  double smooth_;
+  double low_ = 0;
+};
+
 // Rises 0..1 over a raised-cosine ramp of the given number of samples.
 double ramp(double position, double samples) {
   if (position >= samples) return 1;
@@ -50,13 +69,16 @@ void add_tone(const Tone& tone, std::vector<double>& out) {
     release *= fit;
   }
   double phase = 0;
+  Hiss hiss(v.noise_hz);
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / kSampleRate;
     double hz = tone.from_hz * std::pow(tone.to_hz / tone.from_hz, t / sounding_s);
     if (v.vibrato_cents > 0) hz *= std::pow(2.0, v.vibrato_cents / 1200 * std::sin(kTwoPi * v.vibrato_hz * t));
     double level = ramp(static_cast<double>(i), attack) * ramp(static_cast<double>(count - 1 - i), release);
     if (v.decay_ms > 0) level *= v.sustain + (1 - v.sustain) * std::exp(-t * 1000 / v.decay_ms);
-    out[start + i] += level * pulse(phase, hz, v.duty);
+    double value = pulse(phase, hz, v.duty);
+    if (v.noise > 0) value += v.noise * hiss.next();
+    out[start + i] += level * value;
     phase = std::fmod(phase + kTwoPi * hz / kSampleRate, kTwoPi);
   }
 }

@@ -89,6 +89,10 @@ class Reader {
       want(2);
       voice_.vibrato_hz = number(1, 0, 60);
       voice_.vibrato_cents = number(2, 0, 1200);
+    } else if (key == "noise") {
+      want(2);
+      voice_.noise = number(1, 0, 4);
+      voice_.noise_hz = number(2, 50, 10000);
     } else if (key == "peak") {
       want(1);
       peak_dbfs_ = number(1, -40, -0.1);

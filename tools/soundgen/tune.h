@@ -16,6 +16,8 @@ struct Voice {
   double sustain = 1;        // level the decay falls towards
   double vibrato_hz = 0;     // rate of the pitch wobble
   double vibrato_cents = 0;  // depth of the pitch wobble
+  double noise = 0;          // level of hiss mixed into the tone, against the tone's 1
+  double noise_hz = 2000;    // the hiss is softened above this frequency
 };
 
 // One sounding note; a glide when the two frequencies differ.
