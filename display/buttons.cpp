@@ -7,6 +7,38 @@ namespace {
 
 bool is_left(MouseButton b) { return b == MouseButton::Left; }
 
+// What tells the Game A and Game B buttons apart.
+struct GameButton {
+  ElementId face, marker, other_marker;
+  int Device::*hiscore;
+  int silent_lane, lane_cursor, mode;
+};
+constexpr GameButton kGameA{Puls_GameA, Im_GameA, Im_GameB, &Device::HiscoreA, 2, 3, ModeGameA};
+constexpr GameButton kGameB{Puls_GameB, Im_GameB, Im_GameA, &Device::HiscoreB, 0, 2, ModeGameB};
+
+// Holding a game button shows that game's high score on an empty screen.
+void press_game_button(Device& d, const GameButton& b, MouseButton button) {
+  if (!is_left(button)) return;
+  d.hide(b.face);
+  if (!d.game_buttons_accepted()) return;
+  d.stop_everything();
+  d.SvuotaSchermo();
+  d.show(b.marker);
+  d.hide(b.other_marker);
+  d.TrasformaScore(d.*b.hiscore);
+  d.SilentLane = b.silent_lane;
+  d.LaneCursor = b.lane_cursor;
+}
+
+// Releasing it starts that game.
+void release_game_button(Device& d, const GameButton& b, MouseButton button) {
+  if (!is_left(button)) return;
+  d.show(b.face);
+  if (!d.game_buttons_accepted()) return;
+  d.GameMode = b.mode;
+  d.AvviaGioco();
+}
+
 }  // namespace
 
 // Any button records the origin; only a move with the left button held drags.
@@ -37,48 +69,10 @@ void Device::stop_everything() {
   TimerClock.set_enabled(false);
 }
 
-// Holding a game button shows that game's high score on an empty screen.
-void Device::Puls_GameAMouseDown(MouseButton button) {
-  if (!is_left(button)) return;
-  hide(Puls_GameA);
-  if (!game_buttons_accepted()) return;
-  stop_everything();
-  SvuotaSchermo();
-  show(Im_GameA);
-  hide(Im_GameB);
-  TrasformaScore(HiscoreA);
-  SilentLane = 2;
-  LaneCursor = 3;
-}
-
-void Device::Puls_GameAMouseUp(MouseButton button) {
-  if (!is_left(button)) return;
-  show(Puls_GameA);
-  if (!game_buttons_accepted()) return;
-  GameMode = ModeGameA;
-  AvviaGioco();
-}
-
-void Device::Puls_GameBMouseDown(MouseButton button) {
-  if (!is_left(button)) return;
-  hide(Puls_GameB);
-  if (!game_buttons_accepted()) return;
-  stop_everything();
-  SvuotaSchermo();
-  show(Im_GameB);
-  hide(Im_GameA);
-  TrasformaScore(HiscoreB);
-  SilentLane = 0;
-  LaneCursor = 2;
-}
-
-void Device::Puls_GameBMouseUp(MouseButton button) {
-  if (!is_left(button)) return;
-  show(Puls_GameB);
-  if (!game_buttons_accepted()) return;
-  GameMode = ModeGameB;
-  AvviaGioco();
-}
+void Device::Puls_GameAMouseDown(MouseButton button) { press_game_button(*this, kGameA, button); }
+void Device::Puls_GameAMouseUp(MouseButton button) { release_game_button(*this, kGameA, button); }
+void Device::Puls_GameBMouseDown(MouseButton button) { press_game_button(*this, kGameB, button); }
+void Device::Puls_GameBMouseUp(MouseButton button) { release_game_button(*this, kGameB, button); }
 
 // Holding Time shows the fixed alarm time, 12:00 PM, with the alarm boy.
 void Device::Puls_TimeMouseDown(MouseButton button) {
