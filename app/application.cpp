@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QScreen>
 
 #include "app/error_box.h"
@@ -10,15 +9,12 @@
 #include "app/qt_timer_host.h"
 #include "display/game_window.h"
 #include "launcher/about_form.h"
+#include "launcher/game_window_menu.h"
+#include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
 #include "sound/sdl_sound_library.h"
 
 namespace zampo {
-
-namespace {
-// Set when the process starts; the game window's first activation clears it.
-bool FirstActivation = true;
-}  // namespace
 
 void prepare_qt_environment() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -27,7 +23,6 @@ void prepare_qt_environment() {
 }
 
 int run_simulator(int argc, char** argv) {
-  FirstActivation = true;
   prepare_qt_environment();
   QApplication app(argc, argv);
   // The application name, not the display name: Qt appends a display name to every window title.
@@ -36,8 +31,11 @@ int run_simulator(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   PictureSet pictures;
+  LauncherPhotos photos;
   try {
-    pictures = PictureSet::load(QCoreApplication::applicationDirPath() + "/pictures");
+    const QString picture_dir = QCoreApplication::applicationDirPath() + "/pictures";
+    pictures = PictureSet::load(picture_dir);
+    photos = LauncherPhotos::load(picture_dir);
   } catch (const std::exception& e) {
     show_error_box(nullptr, QString::fromUtf8(e.what()));
     return 1;
@@ -57,19 +55,14 @@ int run_simulator(int argc, char** argv) {
   Form1.attach(device.display(), ElementInput::to(device), guard);
   guard([&] { device.FormCreate(); });
 
-  AboutForm about;
-  SplashForm splash({device, sound, settings, Form1, [] { QCoreApplication::exit(0); }, guard}, about);
+  LauncherContext launcher{device, sound, settings, Form1, [] { QCoreApplication::exit(0); }, guard};
+  SplashForm splash(launcher, photos.Im_Piccina);
   splash.move(splash.screen()->geometry().center() - splash.rect().center());
   splash.show();
+  AboutForm about(photos.Im_Foto);
+  splash.set_about(about);
+  attach_launcher(Form1, splash);
 
-  Form1.on_context_menu = [&splash](const QPoint& global) { splash.popup_menu().popup(global); };
-  Form1.on_activate = [&splash] {
-    if (!FirstActivation) return;
-    FirstActivation = false;
-    splash.show();
-    splash.raise();
-    splash.activateWindow();
-  };
   Form1.on_close = [&sound] {
     sound.release();
     QCoreApplication::quit();

@@ -1,7 +1,12 @@
 #pragma once
-// The author box.
+// The author box: a photograph and five lines about the author. Closing it
+// only hides it.
 
 #include <QWidget>
+
+class QFrame;
+class QImage;
+class QLabel;
 
 namespace zampo {
 
@@ -9,7 +14,13 @@ class AboutForm : public QWidget {
   Q_OBJECT
 
  public:
-  AboutForm();
+  explicit AboutForm(const QImage& foto);
+
+  // Shows the box, or brings it to the front when it is already shown.
+  void bring_up();
+
+  QFrame* Bevel_Foto = nullptr;
+  QLabel* Im_Foto = nullptr;
 };
 
 }  // namespace zampo

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdlib>
-
 namespace zampo {
 
 namespace {
@@ -20,10 +18,12 @@ void SdlSoundLibrary::SetOutput(int output_type) { output_ = output_type; }
 bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
   if (open_) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char* forced = std::getenv("SDL_AUDIODRIVER");
-  if (!forced || !*forced) {
-    // Output 2 talks to the ALSA device directly; output 1 leaves SDL to pick the sound server.
-    if (output_ == sound_constants::kOutputDirect) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+  // Output 2 talks to the ALSA device directly; output 1 leaves SDL to pick, and SDL
+  // prefers the desktop's sound server. SDL_AUDIODRIVER in the environment wins over both.
+  if (output_ == sound_constants::kOutputDirect) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+  } else {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   sdl_ready_ = true;
@@ -31,6 +31,11 @@ bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
   open_ = true;
   Mix_AllocateChannels(max_channels);
   return true;
+}
+
+std::string SdlSoundLibrary::driver_name() const {
+  const char* name = sdl_ready_ ? SDL_GetCurrentAudioDriver() : nullptr;
+  return name ? name : "";
 }
 
 SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {

@@ -18,6 +18,9 @@ class SdlSoundLibrary : public SoundLibrary {
   void SampleFree(SampleHandle sample) override;
   void Close() override;
 
+  // The SDL audio driver in use after Init, or "" before.
+  std::string driver_name() const;
+
  private:
   int output_ = 0;
   bool sdl_ready_ = false;
