@@ -44,10 +44,6 @@ SpriteGrid load_grid(const QString& path) {
   SpriteGrid grid;
   for (const QString& line : read_lines(path)) {
     if (line.startsWith('#')) continue;
-    if (line.startsWith("under ")) {
-      grid.under = line.mid(6).trimmed();
-      continue;
-    }
     if (line.trimmed().isEmpty()) continue;
     if (!grid.rows.isEmpty() && line.size() != grid.rows.front().size()) {
       throw ArtError(QString("%1: row %2 is %3 wide, the first is %4")
@@ -62,21 +58,10 @@ SpriteGrid load_grid(const QString& path) {
   return grid;
 }
 
-QImage paint_grid(const SpriteGrid& grid, const Palette& palette, const QImage& underlay, QPoint offset,
-                  const QString& where) {
+QImage paint_grid(const SpriteGrid& grid, const Palette& palette, const QString& where) {
   QImage out(grid.width(), grid.height(), QImage::Format_RGB32);
   for (int y = 0; y < grid.height(); ++y) {
-    for (int x = 0; x < grid.width(); ++x) {
-      const QChar c = grid.rows[y][x];
-      QRgb ink = qRgb(0, 0, 0);
-      if (c == ',') {
-        const QPoint u(x + offset.x(), y + offset.y());
-        if (!underlay.isNull() && underlay.rect().contains(u)) ink = underlay.pixel(u);
-      } else {
-        ink = palette.colour(c, where);
-      }
-      out.setPixel(x, y, ink);
-    }
+    for (int x = 0; x < grid.width(); ++x) out.setPixel(x, y, palette.colour(grid.rows[y][x], where));
   }
   return out;
 }

@@ -4,9 +4,8 @@
 // A palette file maps one character to one colour ("o E8902A  dog fur").
 // A grid file holds one drawing, exactly its element's size, one text row
 // per pixel row; '#' starts a comment line. '.' is the black of the screen.
-// A line "under <Element>" names an element whose drawing shows through
-// wherever the grid has ',' — for a picture that lies over part of another
-// and must repeat that part exactly (a hammer over the dog's shoulder).
+// A picture that lies over part of another (a hammer over the dog's
+// shoulder) repeats that part pixel for pixel, so the two always agree.
 
 #include <QImage>
 #include <QString>
@@ -26,7 +25,6 @@ class Palette {
 };
 
 struct SpriteGrid {
-  QString under;  // element name, or empty
   QStringList rows;
   int width() const { return rows.isEmpty() ? 0 : static_cast<int>(rows.front().size()); }
   int height() const { return static_cast<int>(rows.size()); }
@@ -34,9 +32,7 @@ struct SpriteGrid {
 
 SpriteGrid load_grid(const QString& path);
 
-// Paints the grid; pixels marked ',' come from underlay at the given offset
-// (underlay coordinates = grid coordinates + offset), black outside it.
-QImage paint_grid(const SpriteGrid& grid, const Palette& palette, const QImage& underlay, QPoint offset,
-                  const QString& where);
+// Paints the grid in the palette's inks; where names the source in errors.
+QImage paint_grid(const SpriteGrid& grid, const Palette& palette, const QString& where);
 
 }  // namespace zampo::art
