@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "tools/artgen/bitmap_io.h"
+#include "tools/artgen/compose.h"
 #include "tools/artgen/device_photo.h"
 #include "tools/artgen/launcher_photos.h"
 #include "tools/artgen/segment_art.h"
@@ -37,7 +38,15 @@ int main(int argc, char** argv) {
         {&photos.game_a, "Puls_GameA"}, {&photos.game_b, "Puls_GameB"},   {&photos.time, "Puls_Time"}};
     for (const auto& [image, name] : jpegs) art::write_jpeg(*image, out + "/" + name + ".jpg");
     art::write_jpeg(art::render_boxed_device(), out + "/Im_Piccina.jpg");
-    art::write_jpeg(art::render_workbench(), out + "/Im_Foto.jpg");
+    // The author's photograph shows the device in play, from the pictures just drawn.
+    art::PictureBook book = drawings;
+    for (const auto& [image, name] : jpegs) {
+      for (int i = 0; i < ElementCount; ++i) {
+        if (QString(kElements[i].name) == name) book[i] = *image;
+      }
+    }
+    const QImage in_play = art::composite(art::play_state(), book);
+    art::write_jpeg(art::render_workbench(in_play, drawings[Im_Zampo1down]), out + "/Im_Foto.jpg");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "artgen: %s\n", e.what());
     return 1;

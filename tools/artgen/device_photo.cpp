@@ -63,11 +63,9 @@ void plastic(QPainter& p, const QPainterPath& shape, QColor base, double rim = 1
   p.fillPath(shape, g);
   p.save();
   p.setClipPath(shape);
-  QPen light(QColor(255, 255, 255, 150), rim * 2);
+  // Inside the outline: a dark rim towards the lower right, a bright one towards the light.
   p.strokePath(shape.translated(rim, rim), QPen(QColor(0, 0, 0, 50), rim * 2));
-  p.strokePath(shape.translated(-rim * 0.6, -rim * 0.6), QPen(QColor(0, 0, 0, 0), 0));
-  p.setPen(light);
-  p.strokePath(shape.translated(0.5, 0.8), light);
+  p.strokePath(shape.translated(0.5, 0.8), QPen(QColor(255, 255, 255, 150), rim * 2));
   p.restore();
 }
 
@@ -201,7 +199,7 @@ void draw_face_plate(QPainter& p, QImage& img) {
   p.fillRect(screen.adjusted(-2, -2, 2, 2), QColor(8, 8, 8));
   p.fillRect(screen, Qt::black);
   // The glass catches a faint reflection on the bezel only; the screen itself stays black for the segments.
-  print(p, "TRAMONTO", QPointF(98, 48), font("DejaVu Sans", 9, QFont::Bold, 2.2), kInk);
+  print(p, "TRAMONTO", QPointF(112, 48), font("DejaVu Sans", 9, QFont::Bold, 2.2), kInk);
   draw_maker_mark(p, QPointF(58, 50), 7, kAccent, kInk);
   print(p, "WIDE SCREEN", QPointF(300, 48), font("DejaVu Sans", 7.5, QFont::Bold, 1.4), kInk);
   // Name plate under the screen.
@@ -292,21 +290,32 @@ void draw_lid(QImage& img, QPainter& p) {
     p.drawEllipse(QPointF(x, y), r, r);
   }
   // The moon, far away: the long view of the title.
-  p.setBrush(QColor(255, 240, 200));
-  p.drawEllipse(QPointF(panel.right() - 52, panel.top() + 40), 15, 15);
-  p.setBrush(QColor(34, 24, 72));
-  p.drawEllipse(QPointF(panel.right() - 45, panel.top() + 35), 13, 13);
-  // The setting sun on the horizon, with bands across it.
+  const QPointF moon(panel.right() - 46, panel.top() + 74);
+  QPainterPath disc, bite, crescent;
+  disc.addEllipse(moon, 14, 14);
+  bite.addEllipse(moon + QPointF(6, -5), 12.5, 12.5);
+  crescent = disc.subtracted(bite);
+  QRadialGradient halo(moon, 34);
+  halo.setColorAt(0.0, QColor(255, 240, 200, 70));
+  halo.setColorAt(1.0, QColor(255, 240, 200, 0));
+  p.setBrush(halo);
+  p.drawEllipse(moon, 34, 34);
+  p.fillPath(crescent, QColor(255, 240, 200));
+  // The setting sun on the horizon, cut by bands of haze.
   const QPointF sun(panel.center().x(), panel.bottom() - 10);
   QRadialGradient glow(sun, 110);
   glow.setColorAt(0.0, QColor(255, 220, 140, 200));
   glow.setColorAt(1.0, QColor(255, 180, 100, 0));
   p.setBrush(glow);
   p.drawEllipse(sun, 110, 110);
-  p.setBrush(QColor(255, 214, 120));
-  p.drawEllipse(sun, 46, 46);
-  for (int i = 0; i < 4; ++i)
-    p.fillRect(QRectF(sun.x() - 50, sun.y() - 26 + i * 8, 100, 2.5 + i * 0.8), QColor(226, 102, 64));
+  QPainterPath sun_disc;
+  sun_disc.addEllipse(sun, 46, 46);
+  for (int i = 0; i < 4; ++i) {
+    QPainterPath band;
+    band.addRect(QRectF(sun.x() - 50, sun.y() - 26 + i * 8, 100, 2.5 + i * 0.8));
+    sun_disc = sun_disc.subtracted(band);
+  }
+  p.fillPath(sun_disc, QColor(255, 214, 120));
   // A branch across the top with four birds, and notes rising.
   const QColor sil(26, 14, 36);
   QPainterPath branch;
@@ -315,21 +324,36 @@ void draw_lid(QImage& img, QPainter& p) {
                  panel.top() + 48);
   p.strokePath(branch, QPen(sil, 5, Qt::SolidLine, Qt::RoundCap));
   for (int b = 0; b < 4; ++b) {
-    const double t = 0.18 + b * 0.2;
-    const QPointF at = branch.pointAtPercent(t);
+    const QPointF at = branch.pointAtPercent(0.18 + b * 0.2);
+    const double dir = b < 2 ? -1 : 1;  // the two pairs face away from each other
     p.setBrush(sil);
-    p.drawEllipse(at + QPointF(0, -6), 7, 5.5);
-    p.drawEllipse(at + QPointF(b < 2 ? -6 : 6, -10), 3.6, 3.4);
-    p.drawEllipse(at + QPointF(0, 2), 9, 3);
+    p.drawEllipse(at + QPointF(0, 2), 9, 3);              // nest
+    p.drawEllipse(at + QPointF(0, -5), 6.5, 5);           // body
+    p.drawEllipse(at + QPointF(dir * 5, -10), 3.6, 3.4);  // head
+    QPainterPath beak, tail;
+    beak.moveTo(at + QPointF(dir * 8, -11.5));
+    beak.lineTo(at + QPointF(dir * 12, -10));
+    beak.lineTo(at + QPointF(dir * 8, -8.5));
+    tail.moveTo(at + QPointF(-dir * 5, -6));
+    tail.lineTo(at + QPointF(-dir * 12, -10));
+    tail.lineTo(at + QPointF(-dir * 11, -5));
+    p.fillPath(beak, sil);
+    p.fillPath(tail, sil);
   }
   p.setFont(font("DejaVu Sans", 16, QFont::Bold));
   const QString notes[] = {QString(QChar(0x266A)), QString(QChar(0x266B)), QString(QChar(0x266A)),
                            QString(QChar(0x266B))};
-  const QPointF spots[] = {{82, 118}, {112, 96}, {286, 112}, {258, 90}};
+  const QPointF spots[] = {{82, 118}, {112, 96}, {204, 120}, {258, 90}};
   for (int i = 0; i < 4; ++i) {
     p.setPen(QColor(255, 236, 200, 210));
     p.drawText(spots[i], notes[i]);
   }
+  // The print is glossy: a broad sheen from the top left.
+  QLinearGradient sheen(panel.topLeft(), panel.center());
+  sheen.setColorAt(0.0, QColor(255, 255, 255, 46));
+  sheen.setColorAt(0.6, QColor(255, 255, 255, 8));
+  sheen.setColorAt(1.0, QColor(255, 255, 255, 0));
+  p.fillPath(art, sheen);
   p.restore();
   p.strokePath(art, QPen(QColor(90, 70, 60), 1.2));
   // The title.

@@ -16,9 +16,8 @@ namespace zampo::art {
 
 namespace {
 
-// The device photograph without the backdrop around it, scaled smoothly.
-QImage device_cutout(bool lid_closed, double scale) {
-  const QImage full = render_device(lid_closed, false);
+// The device without the backdrop around it, scaled smoothly.
+QImage device_cutout(const QImage& full, double scale) {
   QImage cut(full.size(), QImage::Format_ARGB32_Premultiplied);
   cut.fill(Qt::transparent);
   QPainter p(&cut);
@@ -62,7 +61,7 @@ QImage render_boxed_device() {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   // The box front, with a side face for depth.
-  const QRectF front(30, 8, 128, 114);
+  const QRectF front(18, 6, 150, 118);
   QPainterPath side;
   side.moveTo(front.topRight());
   side.lineTo(front.right() + 14, front.top() + 8);
@@ -84,7 +83,7 @@ QImage render_boxed_device() {
   sky.setColorAt(1.0, QColor(240, 130, 70));
   p.fillRect(front, sky);
   // A window in the box with the device on a card.
-  const QImage dev = device_cutout(true, 0.19);
+  const QImage dev = device_cutout(render_device(true, false), 0.16);
   const QRectF window(front.left() + 6, front.top() + 6, dev.width() + 8, dev.height() + 8);
   p.fillRect(window, QColor(245, 236, 220));
   p.drawImage(QPointF(window.left() + 4, window.top() + 4), dev);
@@ -113,7 +112,7 @@ QImage render_boxed_device() {
   return img;
 }
 
-QImage render_workbench() {
+QImage render_workbench(const QImage& device_in_play, const QImage& sketch) {
   QImage img = wood(QSize(252, 84), 31);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -136,16 +135,23 @@ QImage render_workbench() {
   p.fillRect(QRectF(-42, -33, 84, 66), QColor(246, 242, 228));
   p.setPen(QPen(QColor(150, 180, 210), 0.6));
   for (int i = 0; i < 8; ++i) p.drawLine(QPointF(-42, -24 + i * 8), QPointF(42, -24 + i * 8));
-  p.setPen(QPen(QColor(70, 70, 80), 1));
-  p.drawEllipse(QPointF(-20, -8), 9, 7);
-  p.drawEllipse(QPointF(-12, -16), 4, 4);
-  p.drawLine(QPointF(-26, 0), QPointF(-28, 12));
-  p.drawLine(QPointF(-14, 0), QPointF(-12, 12));
-  p.drawEllipse(QPointF(14, -12), 3, 2.3);
-  p.drawLine(QPointF(17, -12), QPointF(17, -24));
-  p.drawLine(QPointF(17, -24), QPointF(22, -20));
-  p.drawEllipse(QPointF(24, 6), 3, 2.3);
-  p.drawLine(QPointF(27, 6), QPointF(27, -6));
+  // The sketch: a figure drawn square by square, as the segments were designed.
+  const double cell = 2.0;
+  const QPointF origin(-38, -28);
+  for (int y = 0; y < sketch.height(); ++y) {
+    for (int x = 0; x < sketch.width(); ++x) {
+      const QRgb c = sketch.pixel(x, y);
+      if ((c & 0xFFFFFFu) == 0) continue;
+      const QColor pencil = QColor(c).darker(135);
+      p.fillRect(QRectF(origin.x() + x * cell, origin.y() + y * cell, cell - 0.3, cell - 0.3), pencil);
+    }
+  }
+  p.setPen(QPen(QColor(60, 60, 70), 0.8));
+  p.setFont(font("DejaVu Sans", 7, QFont::Bold));
+  p.drawText(QPointF(10, -18), "Zampo");
+  p.drawText(QPointF(10, -8), "22 x 29");
+  p.drawLine(QPointF(8, 2), QPointF(36, 2));
+  p.drawText(QPointF(10, 12), "pose 1");
   p.restore();
   // A pencil.
   p.save();
@@ -161,7 +167,7 @@ QImage render_workbench() {
   p.fillPath(tip, QColor(232, 206, 160));
   p.restore();
   // The handheld, open, lying on the bench.
-  const QImage dev = device_cutout(false, 0.125);
+  const QImage dev = device_cutout(device_in_play, 0.125);
   p.end();
   QPainterPath devshape;
   devshape.addRoundedRect(QRectF(24, 6, dev.width(), dev.height()), 3, 3);

@@ -7,6 +7,9 @@
 namespace zampo::art {
 
 QImage render_boxed_device();  // Im_Piccina, 198 x 130
-QImage render_workbench();     // Im_Foto, 252 x 84
+
+// Im_Foto, 252 x 84: the open device showing a game (a 380 x 580 window
+// picture) beside a pixel sketch of one of its figures on squared paper.
+QImage render_workbench(const QImage& device_in_play, const QImage& sketch);
 
 }  // namespace zampo::art
