@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 
+#include "tools/artgen/bitmap_io.h"
 #include "tools/artgen/compose.h"
 
 namespace zampo {
@@ -67,6 +69,25 @@ INSTANTIATE_TEST_SUITE_P(AllPictures, OwnAsset, ::testing::ValuesIn(own_assets()
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(kElements[info.param].name);
                          });
+
+// Writing a loaded bitmap again (through the generator's own palette order)
+// must give the very same bytes: a file holds nothing but its picture, no
+// stray padding, so every build writes it alike.
+TEST(OwnAssets, BitmapsRewriteToTheSameBytes) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  for (int i : own_assets()) {
+    const ElementSpec& s = kElements[i];
+    if (s.picture == PictureKind::Jpeg) continue;
+    QFile original(asset_path(s));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << s.name;
+    const QString copy = tmp.path() + "/" + s.name + ".bmp";
+    art::write_bitmap(art::to_palette_image(load_asset(asset_path(s), s.picture), s.picture), copy);
+    QFile rewritten(copy);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly)) << s.name;
+    EXPECT_EQ(original.readAll(), rewritten.readAll()) << s.name;
+  }
+}
 
 TEST(OwnAssets, AreTheHundredAndTwoOfTheSet) { EXPECT_EQ(own_assets().size(), 102u); }
 

@@ -28,6 +28,7 @@ QImage to_palette_image(const QImage& drawing, PictureKind kind) {
   }
   QImage out(rgb.size(), kind == PictureKind::Bits1 ? QImage::Format_Mono : QImage::Format_Indexed8);
   out.setColorTable(colours);
+  out.fill(0);
   for (int y = 0; y < rgb.height(); ++y) {
     for (int x = 0; x < rgb.width(); ++x) {
       out.setPixel(x, y, static_cast<uint>(colours.indexOf(rgb.pixel(x, y) | 0xff000000u)));
@@ -36,8 +37,66 @@ QImage to_palette_image(const QImage& drawing, PictureKind kind) {
   return out;
 }
 
+namespace {
+
+void put16(QByteArray& b, int v) {
+  b.append(static_cast<char>(v & 0xff));
+  b.append(static_cast<char>((v >> 8) & 0xff));
+}
+void put32(QByteArray& b, quint32 v) {
+  put16(b, static_cast<int>(v & 0xffff));
+  put16(b, static_cast<int>(v >> 16));
+}
+
+}  // namespace
+
+// Written by hand rather than through QImage::save, whose BMP writer leaves
+// the padding at the end of each row uninitialised: the same picture would
+// give different files from run to run.
 void write_bitmap(const QImage& palette_image, const QString& path) {
-  if (!palette_image.save(path, "BMP")) throw ArtError(("cannot write " + path).toStdString());
+  const int bits = palette_image.format() == QImage::Format_Mono ? 1 : 4;
+  const int w = palette_image.width(), h = palette_image.height();
+  const QVector<QRgb> table = palette_image.colorTable();
+  const int row_bytes = ((w * bits + 31) / 32) * 4;
+  const int header = 14 + 40 + 4 * static_cast<int>(table.size());
+  QByteArray b;
+  b.append("BM");
+  put32(b, static_cast<quint32>(header + row_bytes * h));
+  put32(b, 0);
+  put32(b, static_cast<quint32>(header));
+  put32(b, 40);
+  put32(b, static_cast<quint32>(w));
+  put32(b, static_cast<quint32>(h));
+  put16(b, 1);
+  put16(b, bits);
+  put32(b, 0);  // no compression
+  put32(b, static_cast<quint32>(row_bytes * h));
+  put32(b, 3780);  // 96 dots per inch
+  put32(b, 3780);
+  put32(b, static_cast<quint32>(table.size()));
+  put32(b, static_cast<quint32>(table.size()));
+  for (QRgb c : table) {
+    b.append(static_cast<char>(qBlue(c)));
+    b.append(static_cast<char>(qGreen(c)));
+    b.append(static_cast<char>(qRed(c)));
+    b.append('\0');
+  }
+  for (int y = h - 1; y >= 0; --y) {  // bottom row first
+    QByteArray row(row_bytes, '\0');
+    for (int x = 0; x < w; ++x) {
+      const int index = palette_image.pixelIndex(x, y);
+      if (bits == 1) {
+        row[x / 8] = static_cast<char>(row[x / 8] | (index << (7 - x % 8)));
+      } else {
+        row[x / 2] = static_cast<char>(row[x / 2] | (index << (x % 2 ? 0 : 4)));
+      }
+    }
+    b.append(row);
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(b) != b.size()) {
+    throw ArtError(("cannot write " + path).toStdString());
+  }
 }
 
 void write_jpeg(const QImage& image, const QString& path, int quality) {

@@ -21,8 +21,8 @@ class ArtError : public std::runtime_error {
 // colours than the kind allows (2 for Bits1, 16 for Bits4).
 QImage to_palette_image(const QImage& drawing, PictureKind kind);
 
-// Writes a palette image as BMP; Qt stores Format_Mono as 1 bit and an
-// Indexed8 image of up to 16 colours as 4 bits per pixel.
+// Writes a palette image as an uncompressed BMP: Format_Mono with 1 bit per
+// pixel, an Indexed8 image (at most 16 colours) with 4 bits per pixel.
 void write_bitmap(const QImage& palette_image, const QString& path);
 
 // Baseline JPEG with full-resolution colour (no chroma subsampling), so a
