@@ -41,7 +41,7 @@ int run_simulator(int argc, char** argv) {
     return 1;
   }
 
-  QtTimerHost timers;
+  QtTimerHost timers([](const std::function<void()>& tick) { run_guarded(QApplication::activeWindow(), tick); });
   SystemClock clock;
   TimeSeededRandom random;
   SdlSoundLibrary sound_library;
