@@ -201,7 +201,7 @@ void draw_face_plate(QPainter& p, QImage& img) {
   // The glass catches a faint reflection on the bezel only; the screen itself stays black for the segments.
   print(p, "TRAMONTO", QPointF(112, 48), font("DejaVu Sans", 9, QFont::Bold, 2.2), kInk);
   draw_maker_mark(p, QPointF(58, 50), 7, kAccent, kInk);
-  print(p, "WIDE SCREEN", QPointF(300, 48), font("DejaVu Sans", 7.5, QFont::Bold, 1.4), kInk);
+  print(p, "LCD GAME \u00B7 CLOCK", QPointF(284, 48), font("DejaVu Sans", 7.5, QFont::Bold, 1.0), kInk);
   // Name plate under the screen.
   print(p, "ZAMPO", QPointF(190, 266), font("DejaVu Serif", 26, QFont::Black, 4), kInk);
   print(p, "V I S T A L U N G A", QPointF(190, 287), font("DejaVu Sans", 8.5, QFont::Bold, 1.5), kAccent.darker(115));
@@ -374,7 +374,7 @@ void draw_lid(QImage& img, QPainter& p) {
   // Under the panel: maker, product line and the OPEN tab.
   draw_maker_mark(p, QPointF(48, 294), 7, kAccent, kInk);
   print(p, "TRAMONTO", QPointF(92, 293), font("DejaVu Sans", 8.5, QFont::Bold, 1.8), kInk);
-  print(p, "Ludoria", QPointF(300, 292), font("DejaVu Serif", 13, QFont::Bold), kInk);
+  print(p, "LCD GAME", QPointF(298, 293), font("DejaVu Sans", 8.5, QFont::Bold, 1.8), kInk);
   const QRectF open = QRectF(rect_of(Sh_Open)).adjusted(5, 5, -5, -3);
   recess(p, rounded(open, 9), kShellShade);
   QLinearGradient tab(open.topLeft(), open.bottomLeft());
@@ -401,6 +401,9 @@ QImage render_device(bool lid_closed, bool buttons_pressed) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   plastic(p, body, kShell, 2.0);
+  // The seam where the front and back halves of the shell meet, just inside the edge.
+  p.strokePath(rounded(kBody.adjusted(3.5, 3.5, -3.5, -3.5), 19), QPen(QColor(150, 138, 116, 120), 0.8));
+  p.strokePath(rounded(kBody.adjusted(4.5, 4.5, -4.5, -4.5), 18), QPen(QColor(255, 252, 240, 90), 0.8));
   p.end();
   add_grain(img, body, 3.0, 2);
   p.begin(&img);
@@ -408,6 +411,15 @@ QImage render_device(bool lid_closed, bool buttons_pressed) {
   p.setRenderHint(QPainter::TextAntialiasing);
   draw_face_plate(p, img);
   draw_lower_body(p, buttons_pressed);
+  // Glossy plastic: a broad soft reflection of the light, top left to bottom right.
+  QLinearGradient gloss(kBody.topLeft(), kBody.bottomRight());
+  gloss.setColorAt(0.0, QColor(255, 255, 255, 36));
+  gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
+  gloss.setColorAt(1.0, QColor(0, 0, 0, 24));
+  p.save();
+  p.setClipPath(body.subtracted(rounded(QRectF(rect_of(Sh_screen)), 0)));
+  p.fillRect(kBody, gloss);
+  p.restore();
   if (lid_closed) draw_lid(img, p);
   draw_hinges(p);
   p.end();
