@@ -83,14 +83,27 @@ wait_exit() {
   fail "the program did not end"
 }
 
+# Number of the program's windows that are mapped.
+shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Waits until the program has n windows mapped.
+wait_shown() {
+  for _ in $(seq 200); do
+    [ "$(shown_windows)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the program shows $(shown_windows) windows, not $1"
+}
+
 # Opens the launcher's sound list and picks its first (Home) or last (End) entry.
 choose_sound() {
-  local lx ly
+  local lx ly n
   read -r lx ly _ _ < <(geometry "$1")
+  n=$(shown_windows)
   xdotool mousemove $((lx + 139 + 48)) $((ly + 298 + 10)) click 1
-  sleep 0.3
+  wait_shown $((n + 1))
   xdotool key "$2" Return
-  sleep 0.2
+  wait_shown "$n"
 }
 
 press_play() {
@@ -117,17 +130,18 @@ sleep 0.3
 xdotool search --onlyvisible --name "$launcher_title" >/dev/null 2>&1 && fail "the launcher is still shown"
 import -window root "$shots/3-device.png"
 
+# The menu is the new window whose corner is at the pointer (a tool tip may come and go too).
 before=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)
 xdotool mousemove 420 180 click 3
 menu=
 for _ in $(seq 100); do
-  menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort) | head -n1)
-  [ -n "$menu" ] && break
+  for id in $(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort)); do
+    read -r mx my mw mh < <(geometry "$id")
+    if [ "$mx $my" = "420 180" ]; then menu=$id; break 2; fi
+  done
   sleep 0.05
 done
-[ -n "$menu" ] || fail "right-click showed no menu"
-read -r mx my mw mh < <(geometry "$menu")
-[ "$mx $my" = "420 180" ] || fail "menu at $mx $my, not at the pointer"
+[ -n "$menu" ] || fail "right-click showed no menu at the pointer"
 [ "$mh" -gt 100 ] || fail "menu is only $mw x $mh"
 import -window root "$shots/4-menu.png"
 
