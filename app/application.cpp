@@ -55,7 +55,11 @@ int run_simulator(int argc, char** argv) {
   Form1.attach(device.display(), ElementInput::to(device), guard);
   guard([&] { device.FormCreate(); });
 
-  LauncherContext launcher{device, sound, settings, Form1, [] { QCoreApplication::exit(0); }, guard};
+  // The launcher's errors are shown over the window in front, not over the off-screen game window.
+  const auto guard_in_front = [](const std::function<void()>& handler) {
+    run_guarded(QApplication::activeWindow(), handler);
+  };
+  LauncherContext launcher{device, sound, settings, Form1, [] { QCoreApplication::exit(0); }, guard_in_front};
   SplashForm splash(launcher, photos.Im_Piccina);
   splash.move(splash.screen()->geometry().center() - splash.rect().center());
   splash.show();
