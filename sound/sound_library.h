@@ -14,9 +14,9 @@ inline constexpr int kOutputMultimedia = 1;
 inline constexpr int kOutputDirect = 2;
 inline constexpr int kMixRate = 22050;
 inline constexpr int kChannels = 64;
-inline constexpr int kFreeChannel = -1;   // play on any free channel
-inline constexpr int kAllChannels = -3;   // stop every channel
-inline constexpr int kFreeSlot = -1;      // let the library pick the sample slot
+inline constexpr int kFreeChannel = -1;  // play on any free channel
+inline constexpr int kAllChannels = -3;  // stop every channel
+inline constexpr int kFreeSlot = -1;     // let the library pick the sample slot
 inline constexpr unsigned kMode2D = 0x2000;
 }  // namespace sound_constants
 
