@@ -19,7 +19,7 @@ struct Rect {
 };
 
 constexpr Rect rect_of(ElementId id) {
-  const auto& s = spec(id);
+  const auto& s = element_info(id);
   return {s.left, s.top, s.width, s.height};
 }
 

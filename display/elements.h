@@ -55,7 +55,7 @@ inline constexpr std::array<ElementSpec, ElementCount> kElements = {{
 #undef ELEMENT
 }};
 
-inline constexpr const ElementSpec& spec(ElementId id) { return kElements[static_cast<std::size_t>(id)]; }
+inline constexpr const ElementSpec& element_info(ElementId id) { return kElements[static_cast<std::size_t>(id)]; }
 
 // The picture copies made at window creation, in this order: {receiver, source}.
 inline constexpr std::array<std::array<ElementId, 2>, 13> kPictureCopies = {{

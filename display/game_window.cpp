@@ -134,7 +134,7 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
   if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement) pressed_ = element_at(pos);
   if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
   if (pressed_ == NoElement) return;
-  const auto& s = spec(pressed_);
+  const auto& s = element_info(pressed_);
   const ElementId target = pressed_;
   const MouseButton button = to_button(event->button());
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
@@ -146,7 +146,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
   const ElementId target = pressed_;
   if (event->buttons() == Qt::NoButton) pressed_ = NoElement;
   if (target == NoElement) return;
-  const auto& s = spec(target);
+  const auto& s = element_info(target);
   const MouseButton button = to_button(event->button());
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
   run([&] { input_.mouse_up(target, button, shift, pos.x() - s.left, pos.y() - s.top); });
@@ -161,28 +161,28 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   // A Wayland compositor ignores a program's own window moves: on the first move
   // with the left button held, the drag is handed to it. Elsewhere the engine
   // moves the window by the pointer's exact displacement.
-  if (pressed_ != NoElement && !system_move_started_ && spec(target).mouse == MouseGroup::Drag &&
+  if (pressed_ != NoElement && !system_move_started_ && element_info(target).mouse == MouseGroup::Drag &&
       (event->buttons() & Qt::LeftButton) && QGuiApplication::platformName().startsWith("wayland")) {
     system_move_started_ = windowHandle() && windowHandle()->startSystemMove();
     if (system_move_started_) return;
   }
-  const auto& s = spec(target);
+  const auto& s = element_info(target);
   const ShiftState shift = to_shift(event->buttons(), event->modifiers());
   run([&] { input_.mouse_move(target, shift, pos.x() - s.left, pos.y() - s.top); });
 }
 
 void GameWindow::update_cursor(const QPoint& pos) {
   const ElementId id = element_at(pos);
-  setCursor(to_qt(id == NoElement ? CursorShape::Arrow : spec(id).cursor));
+  setCursor(to_qt(id == NoElement ? CursorShape::Arrow : element_info(id).cursor));
 }
 
 bool GameWindow::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const ElementId id = element_at(help->pos());
-    const char* hint = id == NoElement ? "" : spec(id).hint;
+    const char* hint = id == NoElement ? "" : element_info(id).hint;
     if (*hint) {
-      const auto& s = spec(id);
+      const auto& s = element_info(id);
       QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, QRect(s.left, s.top, s.width, s.height));
     } else {
       QToolTip::hideText();

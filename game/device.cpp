@@ -87,7 +87,7 @@ void Device::BloccaTimers() {
 }
 
 void Device::mouse_down(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
-  switch (spec(target).mouse) {
+  switch (element_info(target).mouse) {
     case MouseGroup::Drag: Im_BaseMouseDown(button, shift, x, y); break;
     case MouseGroup::GameA: Puls_GameAMouseDown(button); break;
     case MouseGroup::GameB: Puls_GameBMouseDown(button); break;
@@ -99,7 +99,7 @@ void Device::mouse_down(ElementId target, MouseButton button, ShiftState shift, 
 }
 
 void Device::mouse_up(ElementId target, MouseButton button, ShiftState, int, int) {
-  switch (spec(target).mouse) {
+  switch (element_info(target).mouse) {
     case MouseGroup::GameA: Puls_GameAMouseUp(button); break;
     case MouseGroup::GameB: Puls_GameBMouseUp(button); break;
     case MouseGroup::Time: Puls_TimeMouseUp(button); break;
@@ -111,7 +111,7 @@ void Device::mouse_up(ElementId target, MouseButton button, ShiftState, int, int
 }
 
 void Device::mouse_move(ElementId target, ShiftState shift, int x, int y) {
-  if (spec(target).mouse == MouseGroup::Drag) Im_BaseMouseMove(shift, x, y);
+  if (element_info(target).mouse == MouseGroup::Drag) Im_BaseMouseMove(shift, x, y);
 }
 
 }  // namespace zampo

@@ -108,7 +108,7 @@ class Composites : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { book_ = art::load_pictures(kDir); }
   static art::PictureBook book_;
-  static QRect rect(ElementId id) { return {spec(id).left, spec(id).top, spec(id).width, spec(id).height}; }
+  static QRect rect(ElementId id) { return {element_info(id).left, element_info(id).top, element_info(id).width, element_info(id).height}; }
   static int lit_pixels(const QImage& image, const QRect& area) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -167,7 +167,7 @@ TEST_F(Composites, ButtonFacesLineUpWithThePhotographBeneath) {
 TEST_F(Composites, SegmentsSheetShowsEverySegmentPicture) {
   const QImage sheet = art::segments_sheet(book_);
   EXPECT_FALSE(sheet.isNull());
-  EXPECT_GT(sheet.width(), 4 * spec(Im_Albero).width);
+  EXPECT_GT(sheet.width(), 4 * element_info(Im_Albero).width);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(DeviceButtons, HeldButtonsShowHighScoreOrAlarmTime) {
       {Puls_Time, false, false, true, true, "1200"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(spec(c.button).name);
+    SCOPED_TRACE(element_info(c.button).name);
     auto rig = std::make_unique<TestRig>();
     rig->settings.text = {{"hiscorea", "42"}, {"hiscoreb", "1205"}};
     Device& d = rig->d();
@@ -128,7 +128,7 @@ TEST(DeviceButtons, HeldButtonsShowHighScoreOrAlarmTime) {
     std::string read;
     for (int slot = 1; slot <= 4; ++slot) {
       const PictureRef p = d.display().picture(d.DigitSlots[slot]);
-      read += p == NoElement ? ' ' : spec(p).name[6];
+      read += p == NoElement ? ' ' : element_info(p).name[6];
     }
     EXPECT_EQ(read, c.digits);
   }
@@ -157,7 +157,7 @@ TEST(DeviceWindow, DragMovesTheWindowByThePointersDisplacement) {
     auto rig = TestRig::created();
     Device& d = rig->d();
     const int x0 = rig->window.x, y0 = rig->window.y;
-    const auto& s = spec(c.area);
+    const auto& s = element_info(c.area);
     const auto rel = [&](std::pair<int, int> p) {
       return std::pair{p.first - rig->window.x - s.left, p.second - rig->window.y - s.top};
     };

@@ -12,7 +12,7 @@ namespace {
 
 using testing::TestRig;
 
-std::string name(ElementId id) { return spec(id).name; }
+std::string name(ElementId id) { return element_info(id).name; }
 
 TEST(ElementTable, KindsAndCountsMatchTheAssetSet) {
   int jpeg = 0, bits1 = 0, bits4 = 0, copies = 0, areas = 0, empty = 0;
@@ -74,10 +74,10 @@ TEST(ElementTable, PictureSharingGivesEachCopyItsSourcesPictureAndKeepsItsOwnTra
   };
   for (auto [to, from] : copies) {
     EXPECT_EQ(d.picture(to), from) << name(to);
-    EXPECT_EQ(spec(to).copy_of, from) << name(to);
+    EXPECT_EQ(element_info(to).copy_of, from) << name(to);
   }
-  EXPECT_TRUE(spec(Im_Cincio2u).transparent);
-  EXPECT_FALSE(spec(Im_Cincio3z3).transparent);
+  EXPECT_TRUE(element_info(Im_Cincio2u).transparent);
+  EXPECT_FALSE(element_info(Im_Cincio3z3).transparent);
   // Every element with an asset of its own shows it; nothing else has a picture but the copies.
   for (int i = 0; i < ElementCount; ++i) {
     const auto id = static_cast<ElementId>(i);

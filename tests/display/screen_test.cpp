@@ -40,7 +40,7 @@ std::string digits(const Device& d) {
   std::string out;
   for (int slot = 1; slot <= 4; ++slot) {
     const PictureRef p = d.display().picture(d.DigitSlots[slot]);
-    const std::string name = p == NoElement ? "" : spec(p).name;
+    const std::string name = p == NoElement ? "" : element_info(p).name;
     out += name.rfind("Im_Num", 0) == 0 && name.size() == 7 ? name.back() : (p == NoElement ? ' ' : '?');
   }
   return out;

@@ -54,7 +54,7 @@ std::string birds(const Device& d) {
 Names scene_shown(const Device& d) {
   Names out;
   for (ElementId e : kSceneElements) {
-    if (d.visible(e)) out.insert(spec(e).name);
+    if (d.visible(e)) out.insert(element_info(e).name);
   }
   return out;
 }

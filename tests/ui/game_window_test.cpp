@@ -163,7 +163,7 @@ class GameWindowTest : public QObject {
                        Qt::NoModifier);
     QApplication::sendEvent(h.window.get(), &hover2);
     QCOMPARE(h.window->cursor().shape(), Qt::WhatsThisCursor);
-    QCOMPARE(QString(spec(h.display.hit_test(60, 410)).hint), QString("Use left and right arrow keys"));
+    QCOMPARE(QString(element_info(h.display.hit_test(60, 410)).hint), QString("Use left and right arrow keys"));
   }
 
   void keysArriveAsVirtualKeyCodesAndRepeatedReleasesAreDropped() {

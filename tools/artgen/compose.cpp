@@ -36,7 +36,7 @@ PictureBook load_pictures(const QString& dir) {
 }
 
 QImage composite(const Display& display, const PictureBook& book) {
-  QImage out(spec(Im_Base).width, spec(Im_Base).height, QImage::Format_RGB32);
+  QImage out(element_info(Im_Base).width, element_info(Im_Base).height, QImage::Format_RGB32);
   out.fill(Qt::white);
   QPainter painter(&out);
   for (int i = 0; i < ElementCount; ++i) {
@@ -95,9 +95,9 @@ QImage segments_sheet(const PictureBook& book, int zoom) {
   // Rows are as tall as their tallest picture; the wide tree gets a row of its own.
   std::vector<std::vector<ElementId>> rows;
   for (ElementId id : ids) {
-    const bool wide = spec(id).width * zoom > cell_w;
+    const bool wide = element_info(id).width * zoom > cell_w;
     if (rows.empty() || rows.back().size() == columns || wide ||
-        (!rows.back().empty() && spec(rows.back().front()).width * zoom > cell_w)) {
+        (!rows.back().empty() && element_info(rows.back().front()).width * zoom > cell_w)) {
       rows.emplace_back();
     }
     rows.back().push_back(id);
@@ -105,10 +105,10 @@ QImage segments_sheet(const PictureBook& book, int zoom) {
   int height = pad;
   for (const auto& row : rows) {
     int h = 0;
-    for (ElementId id : row) h = std::max(h, spec(id).height * zoom);
+    for (ElementId id : row) h = std::max(h, element_info(id).height * zoom);
     height += h + label_h + pad;
   }
-  const int width = std::max(columns * cell_w, spec(Im_Albero).width * zoom) + 2 * pad;
+  const int width = std::max(columns * cell_w, element_info(Im_Albero).width * zoom) + 2 * pad;
   QImage sheet(width, height, QImage::Format_RGB32);
   sheet.fill(QColor(40, 40, 44));
   QPainter p(&sheet);
@@ -119,7 +119,7 @@ QImage segments_sheet(const PictureBook& book, int zoom) {
   for (const auto& row : rows) {
     int h = 0, x = pad;
     for (ElementId id : row) {
-      const auto& s = spec(id);
+      const auto& s = element_info(id);
       const QImage& image = book[id];
       p.setPen(QColor(220, 220, 220));
       p.drawText(QRect(x, y, cell_w, label_h), Qt::AlignLeft | Qt::AlignVCenter,

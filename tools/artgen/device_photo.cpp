@@ -14,7 +14,7 @@ namespace zampo::art {
 namespace {
 
 QRect rect_of(ElementId id) {
-  const auto& s = spec(id);
+  const auto& s = element_info(id);
   return {s.left, s.top, s.width, s.height};
 }
 
@@ -93,10 +93,10 @@ void draw_round_button(QPainter& p, QRectF face, QColor colour, bool pressed) {
   cap.addEllipse(c + shift, rr, rr);
   p.fillPath(cap, g);
   if (!pressed) {
-    QRadialGradient spec(c + QPointF(-rr * 0.35, -rr * 0.5), rr * 0.5);
-    spec.setColorAt(0.0, QColor(255, 255, 255, 150));
-    spec.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.fillPath(cap, spec);
+    QRadialGradient highlight(c + QPointF(-rr * 0.35, -rr * 0.5), rr * 0.5);
+    highlight.setColorAt(0.0, QColor(255, 255, 255, 150));
+    highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillPath(cap, highlight);
   }
   p.strokePath(cap, QPen(QColor(0, 0, 0, pressed ? 120 : 80), 0.8));
 }
@@ -394,7 +394,7 @@ void draw_lid(QImage& img, QPainter& p) {
 }  // namespace
 
 QImage render_device(bool lid_closed, bool buttons_pressed) {
-  QImage img = backdrop(QSize(spec(Im_Base).width, spec(Im_Base).height), 1);
+  QImage img = backdrop(QSize(element_info(Im_Base).width, element_info(Im_Base).height), 1);
   const QPainterPath body = rounded(kBody, 22);
   drop_shadow(img, body, QPointF(3, 5), 6, 0.55);
   QPainter p(&img);

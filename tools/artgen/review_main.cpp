@@ -19,7 +19,7 @@ void save(const QImage& image, const QString& path) {
 }
 
 QRect screen_rect() {
-  const auto& s = spec(Sh_screen);
+  const auto& s = element_info(Sh_screen);
   return {s.left, s.top, s.width, s.height};
 }
 

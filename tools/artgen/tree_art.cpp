@@ -73,7 +73,7 @@ class Ink {
 }  // namespace
 
 QImage draw_tree(const Palette& palette) {
-  const auto& s = spec(Im_Albero);
+  const auto& s = element_info(Im_Albero);
   const QRgb bark = palette.colour('B', "tree"), light = palette.colour('L', "tree");
   const QRgb leaf = palette.colour('G', "tree"), dark = palette.colour('v', "tree");
   const QRgb straw = palette.colour('s', "tree");
@@ -121,7 +121,7 @@ QImage draw_tree(const Palette& palette) {
   // Nests: a woven bowl under each sleeping bird.
   const ElementId birds[] = {Im_Cincio1d, Im_Cincio2d, Im_Cincio3d, Im_Cincio4d};
   for (ElementId b : birds) {
-    const auto& bird = spec(b);
+    const auto& bird = element_info(b);
     const double cx = bird.left + bird.width / 2.0 - 0.5, top = bird.top + bird.height;
     for (int y = 0; y < 4; ++y) {
       const double half = 7.5 - y * 1.4;
@@ -139,7 +139,7 @@ QImage draw_tree(const Palette& palette) {
                             Im_Cincio3z2, Im_Cincio4z2, Im_Cincio3z3, Im_Cincio4z3, Im_GameA,     Im_GameB};
   QPainter p(&img);
   for (ElementId e : over) {
-    const auto& o = spec(e);
+    const auto& o = element_info(e);
     p.fillRect(QRect(o.left - s.left, o.top - s.top, o.width, o.height), Qt::black);
   }
   p.end();
