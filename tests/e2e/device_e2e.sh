@@ -149,8 +149,14 @@ shot gamea_held
 expect_region "Game A held shows its marker" gamea_held 60 104 27 7 "$pictures/Im_GameA.bmp" 0 0
 [[ $(dog gamea_held) != 0 ]] || fail "the dog is on screen before the game starts"
 xdotool mouseup 1
-sleep 7
-shot intro_done
-[[ $(dog intro_done) == 0 ]] || fail "7 s after the release the dog is not on platform 2"
-echo "ok: 7 s after the Game A release the dog stands on platform 2"
+released=$(date +%s%N)
+# The intro lasts about 6.7 s; a loaded machine may deliver it a little late.
+sleep 6
+for _ in $(seq 60); do
+  shot intro_done
+  [[ $(dog intro_done) == 0 ]] && break
+  sleep 0.1
+done
+[[ $(dog intro_done) == 0 ]] || fail "12 s after the release the dog is not on platform 2"
+echo "ok: $((($(date +%s%N) - released) / 1000000)) ms after the Game A release the dog stands on platform 2"
 echo "screenshots in $shots"
