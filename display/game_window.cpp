@@ -109,13 +109,16 @@ void GameWindow::run(const std::function<void()>& handler) {
   }
 }
 
-ElementId GameWindow::element_at(const QPoint& pos) const { return display().hit_test(pos.x(), pos.y()); }
+ElementId GameWindow::element_at(const QPoint& pos) const {
+  return display_ ? display_->hit_test(pos.x(), pos.y()) : NoElement;
+}
 
 void GameWindow::paintEvent(QPaintEvent* event) {
-  const Display& d = display();
   QPainter painter(this);
   const QRect area = event->rect();
   painter.fillRect(area, Qt::white);
+  if (!display_) return;
+  const Display& d = *display_;
   for (int i = 0; i < ElementCount; ++i) {
     const auto id = static_cast<ElementId>(i);
     const auto& s = kElements[i];

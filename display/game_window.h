@@ -39,7 +39,7 @@ class GameWindow : public QWidget {
   explicit GameWindow(const PictureSet& pictures, QWidget* parent = nullptr);
 
   // Connects the elements to draw and the handlers to call; until then the
-  // window draws the elements as created and ignores input.
+  // window draws nothing but white and ignores input.
   void attach(Display& display, ElementInput input, HandlerGuard guard);
 
   // Sinks for the application's handlers.
@@ -66,10 +66,7 @@ class GameWindow : public QWidget {
   void update_cursor(const QPoint& pos);
   void run(const std::function<void()>& handler);
 
-  const Display& display() const { return display_ ? *display_ : initial_; }
-
   const PictureSet& pictures_;
-  Display initial_;  // drawn until the engine is attached
   Display* display_ = nullptr;
   ElementInput input_;
   HandlerGuard guard_;
