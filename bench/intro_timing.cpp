@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/qt_timer_host.h"
-#include "tests/support/fakes.h"
+#include "qt_timer_host.h"
+#include "fakes.h"
 
 using namespace zampo;
 using namespace zampo::testing;

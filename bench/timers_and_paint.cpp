@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/qt_timer_host.h"
-#include "display/game_window.h"
-#include "game/game_timer.h"
+#include "qt_timer_host.h"
+#include "game_window.h"
+#include "timer/game_timer.h"
 
 using namespace zampo;
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < ElementCount; ++i) display.show(static_cast<ElementId>(i));
   display.hide(Im_BaseTop);
   GameWindow window(pictures);
-  window.attach(display, {}, nullptr);
+  window.set_display(&display);
   QImage target(380, 580, QImage::Format_RGB32);
 
   auto time_render = [&](const QRegion& region, int runs) {

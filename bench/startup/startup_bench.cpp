@@ -23,13 +23,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/file_settings.h"
-#include "app/qt_services.h"
-#include "app/qt_timer_host.h"
-#include "display/game_window.h"
+#include "device_controller.h"
+#include "file_settings.h"
+#include "system_services.h"
+#include "qt_timer_host.h"
+#include "game_window.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
-#include "sound/sdl_sound_library.h"
+#include "sdl_sound_library.h"
+#include "window_host.h"
 
 using namespace zampo;
 
@@ -79,19 +81,16 @@ void write_sound_mode_0(const QString& config_dir) {
 double measure_play(const QString& run_dir, const PictureSet& pictures, const LauncherPhotos& photos) {
   QTemporaryDir config;
   write_sound_mode_0(config.path());
-  QtTimerHost timers;
   SystemClock clock;
   TimeSeededRandom random;
   SdlSoundLibrary library;
-  SoundService sound(library);
   FileSettings settings((config.path() + "/Tramonto/ZampoVistalunga.reg").toStdString());
   GameWindow Form1(pictures);
   WidgetWindowHost window_host(Form1);
-  Device device({timers, clock, random, sound, settings, window_host});
-  const auto direct = [](const std::function<void()>& handler) { handler(); };
-  Form1.attach(device.display(), ElementInput::to(device), direct);
-  device.FormCreate();
-  LauncherContext context{device, sound, settings, Form1, [] {}, direct};
+  DeviceController controller({clock, random, library, settings, window_host});
+  Form1.attach(controller);
+  controller.form_create();
+  LauncherContext context{controller, Form1, [] {}};
   context.error_message = [](QWidget*, const QString&, const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
   };
@@ -108,6 +107,7 @@ double measure_play(const QString& run_dir, const PictureSet& pictures, const La
   watch.clock.start();
   splash.Puls_Play->click();
   while (watch.painted_ms < 0 && watch.clock.elapsed() < 5000) QApplication::processEvents();
+  SoundService& sound = controller.sound();
   const bool loaded = sound.SampleChance != 0 && sound.NoteSamples[28] != 0;
   sound.release();
   return loaded ? watch.painted_ms : -1;

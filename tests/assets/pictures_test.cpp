@@ -1,6 +1,6 @@
 // The generated pictures: one file per element with an asset of its own, in
 // the element's size and format, and composites that draw as the window does.
-#include "display/pictures.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "tools/artgen/bitmap_io.h"
-#include "tools/artgen/compose.h"
+#include "artgen/bitmap_io.h"
+#include "artgen/compose.h"
 
 namespace zampo {
 namespace {

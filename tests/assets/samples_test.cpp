@@ -77,15 +77,15 @@ struct SampleCase {
   double min_s, max_s;  // length that fits the sample's use in the game
 };
 
+// Every sample of the engine's table, with the length that fits its use.
 std::vector<SampleCase> all_samples() {
-  std::vector<SampleCase> cases = {
-      {"Chance.wav", 0.05, 0.25},  // started afresh on every blink, 271 ms apart
-      {"Hammer1.wav", 0.03, 0.20}, {"Hammer2.wav", 0.03, 0.20}, {"Jump.wav", 0.05, 0.30},
-      {"Jingle1.wav", 2.0, 4.0},   {"Jingle2.wav", 2.0, 4.0},  // under the bonus scene
-      {"Miss1.wav", 0.3, 2.0},     {"Miss2.wav", 0.3, 1.5},     {"Over.wav", 1.5, 2.5},
-      {"Start.wav", 5.0, 6.7},  // the intro scene lasts about 6.7 s
-  };
-  for (int k = 1; k <= 28; ++k) cases.push_back({"Note" + std::to_string(k) + ".wav", 0.03, 0.15});
+  std::vector<SampleCase> cases;
+#define SAMPLE(handle, file, shortest, longest) cases.push_back({#file ".wav", shortest, longest});
+#define NOTE_SAMPLES(count, shortest, longest) \
+  for (int k = 1; k <= (count); ++k) cases.push_back({"Note" + std::to_string(k) + ".wav", shortest, longest});
+#include "sound/samples.inc"
+#undef SAMPLE
+#undef NOTE_SAMPLES
   return cases;
 }
 

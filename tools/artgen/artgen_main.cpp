@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "tools/artgen/bitmap_io.h"
-#include "tools/artgen/compose.h"
-#include "tools/artgen/device_photo.h"
-#include "tools/artgen/launcher_photos.h"
-#include "tools/artgen/segment_art.h"
+#include "artgen/bitmap_io.h"
+#include "artgen/compose.h"
+#include "artgen/device_photo.h"
+#include "artgen/launcher_photos.h"
+#include "artgen/segment_art.h"
 
 using namespace zampo;
 

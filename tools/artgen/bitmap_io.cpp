@@ -1,4 +1,4 @@
-#include "tools/artgen/bitmap_io.h"
+#include "artgen/bitmap_io.h"
 
 #include <jpeglib.h>
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "display/elements.h"
+#include "elements/elements.h"
 
 namespace zampo::art {
 

@@ -1,16 +1,16 @@
-#include "tools/artgen/compose.h"
+#include "artgen/compose.h"
 
 #include <QFont>
 #include <QPainter>
 
-#include "display/pictures.h"
+#include "pictures.h"
 
 namespace zampo::art {
 
 namespace {
 
 void give_pictures(Display& d) {
-  for (const auto& copy : kPictureCopies) d.copy_picture(copy[0], copy[1]);
+  d.copy_shared_pictures();
 }
 
 void show_digits(Display& d, const int (&digits)[4]) {
@@ -38,17 +38,9 @@ PictureBook load_pictures(const QString& dir) {
 QImage composite(const Display& display, const PictureBook& book) {
   QImage out(element_info(Im_Base).width, element_info(Im_Base).height, QImage::Format_RGB32);
   out.fill(Qt::white);
+  const PictureSet pictures = PictureSet::from_images(book);
   QPainter painter(&out);
-  for (int i = 0; i < ElementCount; ++i) {
-    const auto id = static_cast<ElementId>(i);
-    const auto& s = kElements[i];
-    if (s.is_click_area() || !display.visible(id)) continue;
-    const PictureRef pic = display.picture(id);
-    if (pic == NoElement || book[pic].isNull()) continue;
-    const QImage& image = book[pic];
-    painter.drawImage(QPoint(s.left, s.top),
-                      s.transparent ? with_key_colour_removed(image) : image.convertToFormat(QImage::Format_RGB32));
-  }
+  draw_elements(painter, display, pictures, out.rect());
   return out;
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-#include "display/display.h"
+#include "elements/display.h"
 
 namespace zampo::art {
 

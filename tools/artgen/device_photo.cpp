@@ -1,4 +1,4 @@
-#include "tools/artgen/device_photo.h"
+#include "artgen/device_photo.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "display/elements.h"
-#include "tools/artgen/photo_kit.h"
+#include "elements/elements.h"
+#include "artgen/photo_kit.h"
 
 namespace zampo::art {
 

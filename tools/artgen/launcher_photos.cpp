@@ -1,4 +1,4 @@
-#include "tools/artgen/launcher_photos.h"
+#include "artgen/launcher_photos.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/artgen/device_photo.h"
-#include "tools/artgen/photo_kit.h"
+#include "artgen/device_photo.h"
+#include "artgen/photo_kit.h"
 
 namespace zampo::art {
 

@@ -1,4 +1,4 @@
-#include "tools/artgen/photo_kit.h"
+#include "artgen/photo_kit.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -7,7 +7,7 @@
 #include <exception>
 #include <initializer_list>
 
-#include "tools/artgen/compose.h"
+#include "artgen/compose.h"
 
 using namespace zampo;
 

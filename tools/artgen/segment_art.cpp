@@ -1,7 +1,7 @@
-#include "tools/artgen/segment_art.h"
+#include "artgen/segment_art.h"
 
-#include "tools/artgen/bitmap_io.h"
-#include "tools/artgen/sprite_grid.h"
+#include "artgen/bitmap_io.h"
+#include "artgen/sprite_grid.h"
 
 namespace zampo::art {
 

@@ -1,9 +1,9 @@
-#include "tools/artgen/sprite_grid.h"
+#include "artgen/sprite_grid.h"
 
 #include <QFile>
 #include <QTextStream>
 
-#include "tools/artgen/bitmap_io.h"
+#include "artgen/bitmap_io.h"
 
 namespace zampo::art {
 

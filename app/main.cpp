@@ -1,3 +1,0 @@
-#include "app/application.h"
-
-int main(int argc, char** argv) { return zampo::run_simulator(argc, argv); }

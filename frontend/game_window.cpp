@@ -1,0 +1,207 @@
+#include "game_window.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWindow>
+
+#include "device_controller.h"
+
+namespace zampo {
+
+int virtual_key(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return 112 + (qt_key - Qt::Key_F1);
+  switch (qt_key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+  }
+}
+
+namespace {
+
+MouseButton to_button(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return MouseButton::Left;
+  }
+}
+
+ShiftState to_shift(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  ShiftState s;
+  s.left = buttons & Qt::LeftButton;
+  s.right = buttons & Qt::RightButton;
+  s.middle = buttons & Qt::MiddleButton;
+  s.shift = mods & Qt::ShiftModifier;
+  s.ctrl = mods & Qt::ControlModifier;
+  s.alt = mods & Qt::AltModifier;
+  return s;
+}
+
+Qt::CursorShape to_qt(CursorShape c) {
+  switch (c) {
+    case CursorShape::Hand: return Qt::PointingHandCursor;
+    case CursorShape::Help: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const PictureSet& pictures, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), pictures_(pictures) {
+  setWindowTitle(kGameWindowTitle);
+  setFixedSize(kGameWindowWidth, kGameWindowHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  move(-400, 0);
+}
+
+void GameWindow::attach(DeviceController& c) {
+  connect(this, &GameWindow::mouseDown, &c, &DeviceController::mouse_down);
+  connect(this, &GameWindow::mouseUp, &c, &DeviceController::mouse_up);
+  connect(this, &GameWindow::mouseMove, &c, &DeviceController::mouse_move);
+  connect(this, &GameWindow::keyDown, &c, &DeviceController::key_down);
+  connect(this, &GameWindow::keyUp, &c, &DeviceController::key_up);
+  connect(&c, &DeviceController::dirty, this, [this](const QRect& r) { update(r); });
+  c.set_error_parent(this);
+  set_display(&c.display());
+}
+
+void GameWindow::set_display(const Display* display) {
+  display_ = display;
+  update();
+}
+
+ElementId GameWindow::element_at(const QPoint& pos) const {
+  return display_ ? display_->hit_test(pos.x(), pos.y()) : NoElement;
+}
+
+void GameWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.fillRect(area, Qt::white);
+  if (display_) draw_elements(painter, *display_, pictures_, area);
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  // The first button pressed picks the element that receives everything until all are released.
+  if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement) pressed_ = element_at(pos);
+  if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
+  if (pressed_ == NoElement || !display_) return;
+  const auto& s = element_info(pressed_);
+  const ElementId target = pressed_;
+  const MouseButton button = to_button(event->button());
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  emit mouseDown(target, button, shift, pos.x() - s.left, pos.y() - s.top);
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const ElementId target = pressed_;
+  if (event->buttons() == Qt::NoButton) pressed_ = NoElement;
+  if (target == NoElement || !display_) return;
+  const auto& s = element_info(target);
+  const MouseButton button = to_button(event->button());
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  emit mouseUp(target, button, shift, pos.x() - s.left, pos.y() - s.top);
+  update_cursor(event->position().toPoint());
+}
+
+void GameWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const ElementId target = pressed_ != NoElement ? pressed_ : element_at(pos);
+  if (pressed_ == NoElement) update_cursor(pos);
+  if (target == NoElement) return;
+  // A Wayland compositor ignores a program's own window moves: on the first move
+  // with the left button held, the drag is handed to it. Elsewhere the engine
+  // moves the window by the pointer's exact displacement.
+  if (pressed_ != NoElement && !system_move_started_ && element_info(target).mouse == MouseGroup::Drag &&
+      (event->buttons() & Qt::LeftButton) && QGuiApplication::platformName().startsWith("wayland")) {
+    system_move_started_ = windowHandle() && windowHandle()->startSystemMove();
+    if (system_move_started_) return;
+  }
+  const auto& s = element_info(target);
+  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
+  emit mouseMove(target, shift, pos.x() - s.left, pos.y() - s.top);
+}
+
+void GameWindow::update_cursor(const QPoint& pos) {
+  const ElementId id = element_at(pos);
+  setCursor(to_qt(id == NoElement ? CursorShape::Arrow : element_info(id).cursor));
+}
+
+bool GameWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const ElementId id = element_at(help->pos());
+    const char* hint = id == NoElement ? "" : element_info(id).hint;
+    if (*hint) {
+      const auto& s = element_info(id);
+      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, QRect(s.left, s.top, s.width, s.height));
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+  const int vk = virtual_key(event->key());
+  if (vk == 0) return QWidget::keyPressEvent(event);
+  if (display_) emit keyDown(vk);
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+  // X11 sends a synthetic release before every repeated press: only a real release counts.
+  if (event->isAutoRepeat()) return;
+  const int vk = virtual_key(event->key());
+  if (vk == 0) return QWidget::keyReleaseEvent(event);
+  if (display_) emit keyUp(vk);
+}
+
+void GameWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (on_context_menu) on_context_menu(event->globalPos());
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activate) on_activate();
+  QWidget::changeEvent(event);
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+  if (on_close) on_close();
+  event->accept();
+}
+
+}  // namespace zampo

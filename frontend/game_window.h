@@ -1,0 +1,75 @@
+#pragma once
+// The game window: paints the elements in table order and routes mouse and
+// keys to the engine. It holds no game rule.
+
+#include <QWidget>
+#include <functional>
+
+#include "pictures.h"
+#include "elements/display.h"
+#include "input.h"
+
+namespace zampo {
+
+inline constexpr const char* kGameWindowTitle = "Zampo (Vistalunga Screen) Simulator";
+// The window is exactly the device photograph.
+inline constexpr int kGameWindowWidth = element_info(Im_Base).width;
+inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
+
+class DeviceController;
+
+// Windows virtual-key code of a Qt key, or 0 when it has none.
+int virtual_key(int qt_key);
+
+class GameWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GameWindow(const PictureSet& pictures, QWidget* parent = nullptr);
+
+  // Draws the controller's elements, sends it what the user does and repaints
+  // what it reports changed. Until a display is set the window draws nothing
+  // but white and ignores input.
+  void attach(DeviceController& controller);
+  // Draws these elements; input goes only to the signals below.
+  void set_display(const Display* display);
+
+  // Sinks for the application's handlers.
+  std::function<void()> on_activate;                       // every activation
+  std::function<void()> on_close;                          // the window is closing
+  std::function<void(const QPoint& global)> on_context_menu;  // right button anywhere
+  // Element pressed by the last press still held, for tests.
+  ElementId pressed_element() const { return pressed_; }
+
+ signals:
+  // What the user does, routed to the element that receives it; positions are
+  // relative to that element, keys are virtual-key codes.
+  void mouseDown(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y);
+  void mouseUp(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y);
+  void mouseMove(zampo::ElementId target, zampo::ShiftState shift, int x, int y);
+  void keyDown(int virtual_key);
+  void keyUp(int virtual_key);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  ElementId element_at(const QPoint& pos) const;
+  void update_cursor(const QPoint& pos);
+
+  const PictureSet& pictures_;
+  const Display* display_ = nullptr;
+  ElementId pressed_ = NoElement;
+  bool system_move_started_ = false;  // this press's drag belongs to the window system
+};
+
+}  // namespace zampo

@@ -1,0 +1,42 @@
+#pragma once
+// What the launcher and its pop-up menu work on, and the platform calls they
+// make, each replaceable so the windows can be driven in tests.
+
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+#include "device_controller.h"
+
+namespace zampo {
+
+// The real platform calls.
+namespace platform {
+QSize screen_size();
+void error_message(QWidget* owner, const QString& title, const QString& text);
+void open_url(const QUrl& url);
+void beep();
+}  // namespace platform
+
+struct LauncherContext {
+  // The engine: the stored sound choice, the sound service, the high scores,
+  // and the guard that shows what a handler raises in the error box.
+  DeviceController& controller;
+  QWidget& game_window;
+  // Ends the application as soon as the current event is finished.
+  std::function<void()> terminate;
+
+  // Size of the primary screen.
+  std::function<QSize()> screen_size = platform::screen_size;
+  // Modal error message with one OK button; returns when it is dismissed.
+  std::function<void(QWidget* owner, const QString& title, const QString& text)> error_message =
+      platform::error_message;
+  // The desktop's "open" of a file or link; its result is of no interest.
+  std::function<void(const QUrl&)> open_url = platform::open_url;
+  // The system's default beep.
+  std::function<void()> beep = platform::beep;
+};
+
+}  // namespace zampo

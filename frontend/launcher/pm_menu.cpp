@@ -1,0 +1,58 @@
+// The launcher's pop-up menu PM_Menu, shown as the game window's right-click
+// menu, and its commands.
+
+#include <QDir>
+#include <QMenu>
+
+#include "launcher/about_form.h"
+#include "launcher/splash_form.h"
+
+namespace zampo {
+
+void SplashForm::build_menu() {
+  PM_Menu = new QMenu(this);
+  const auto item = [this](const char* caption, QKeySequence shortcut, void (SplashForm::*handler)()) {
+    QAction* a = PM_Menu->addAction(caption);
+    a->setShortcut(shortcut);
+    // Acts while a window that carries the action (the game window) is active.
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+    return a;
+  };
+  PM_1About = item("About...", QKeySequence(Qt::Key_F1), &SplashForm::PM_1AboutClick);
+  PM_Menu->setDefaultAction(PM_1About);  // drawn bold
+  PM_2N1 = PM_Menu->addSeparator();
+  PM_3Readme = item("View 'Readme.txt'", QKeySequence(Qt::Key_F2), &SplashForm::PM_3ReadmeClick);
+  PM_4Whatsnew = item("View 'Whatsnew.txt'", QKeySequence(Qt::Key_F3), &SplashForm::PM_4WhatsnewClick);
+  PM_5N2 = PM_Menu->addSeparator();
+  PM_6Instruct = item("Open 'Manual.exe'", QKeySequence(Qt::Key_F4), &SplashForm::PM_6InstructClick);
+  PM_7N3 = PM_Menu->addSeparator();
+  PM_8Hiscore = item("Reset Hiscores", QKeySequence(), &SplashForm::PM_8HiscoreClick);
+  PM_9N4 = PM_Menu->addSeparator();
+  PM_10Exit = item("E&xit", QKeySequence(Qt::Key_Escape), &SplashForm::PM_10ExitClick);
+}
+
+void SplashForm::PM_1AboutClick() {
+  if (about_) about_->bring_up();
+}
+
+// Side files are named relative to the working directory, as the program was started.
+void SplashForm::open_side_file(const QString& name) {
+  ctx_.open_url(QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)));
+}
+
+void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt"); }
+
+void SplashForm::PM_4WhatsnewClick() { open_side_file("whatsnew.txt"); }
+
+void SplashForm::PM_6InstructClick() { open_side_file("Manual.EXE"); }
+
+// The digits on the device are left as they are; the next game over stores any score.
+void SplashForm::PM_8HiscoreClick() {
+  ctx_.controller.reset_hiscores();
+  ctx_.beep();
+}
+
+void SplashForm::PM_10ExitClick() { ctx_.game_window.close(); }
+
+}  // namespace zampo

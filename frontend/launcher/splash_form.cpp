@@ -1,0 +1,176 @@
+#include "launcher/splash_form.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+#include "application.h"
+#include "game_window.h"
+#include "launcher/launcher_texts.h"
+#include "launcher/link_label.h"
+#include "launcher/look.h"
+
+namespace zampo {
+
+using namespace launcher_text;
+
+namespace {
+
+// The choice list's entries, by position; position is what "SoundMode" stores.
+struct SoundChoice {
+  const char* text;
+  bool sound_enabled;
+  int output_kind;  // passed to the sound service's start
+};
+constexpr SoundChoice kSoundChoices[] = {
+    {"Windows MM", true, sound_constants::kOutputMultimedia},
+    {"DirectSound", true, sound_constants::kOutputDirect},
+    {"(no sound)", false, 0},
+};
+
+constexpr int kListCellHeight = 13;
+
+LinkLabel* link(QWidget* parent, const char* target, QRect place) {
+  auto* l = new LinkLabel(target, parent);
+  l->setGeometry(place);
+  l->setFont(look::font(12, {.underline = true}));
+  l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, look::kAqua);
+  l->setPalette(p);
+  l->setCursor(Qt::PointingHandCursor);
+  return l;
+}
+
+QComboBox* sound_list(QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  list->setEditable(false);
+  list->setGeometry(139, 298, 97, 21);
+  list->setFont(look::font(11));
+  list->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+  auto* model = new QStandardItemModel(list);
+  for (const auto& c : kSoundChoices) {
+    auto* item = new QStandardItem(c.text);
+    item->setSizeHint(QSize(0, kListCellHeight));
+    model->appendRow(item);
+  }
+  list->setModel(model);
+  list->view()->setItemDelegate(new QStyledItemDelegate(list));
+  QPalette p = list->palette();
+  for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window}) p.setColor(role, Qt::white);
+  for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) p.setColor(role, Qt::black);
+  list->setPalette(p);
+  list->view()->setPalette(p);
+  return list;
+}
+
+}  // namespace
+
+SplashForm::SplashForm(LauncherContext context, const QImage& piccina)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(std::move(context)) {
+  setWindowTitle(kCaption);
+  setFixedSize(269, 369);
+  look::black_background(this);
+  setFont(look::font(11));
+  build_elements(piccina);
+  build_menu();
+  run(&SplashForm::FormCreate);
+}
+
+void SplashForm::build_elements(const QImage& piccina) {
+  const auto centred = Qt::AlignHCenter | Qt::AlignTop;
+  La_Title =
+      look::label(this, kApplicationTitle, {10, 16, 249, 15}, look::font(12, {.bold = true}), look::kWhite, centred);
+  La_Version = look::label(this, kVersion, {87, 32, 96, 15}, look::font(12, {.bold = true}), look::kWhite, centred);
+  La_Released = look::label(this, kReleased, {6, 52, 257, 14}, look::font(11), look::kWhite, centred);
+  look::black_background(La_Released);
+  Im_Piccina = new QLabel(this);
+  Im_Piccina->setGeometry(35, 75, 198, 130);
+  Im_Piccina->setPixmap(QPixmap::fromImage(piccina));
+  La_Dedicated = look::label(this, kDedicated, {10, 212, 249, 14}, look::font(11), look::kSilver, centred);
+  La_Inventor = look::label(this, kInventor, {30, 228, 209, 14}, look::font(11), look::kSilver, centred);
+  La_Http = link(this, kHttp, {36, 250, 198, 15});
+  La_Http->on_click = [this] { run(&SplashForm::La_HttpClick); };
+  La_Email = link(this, kEmail, {24, 272, 222, 15});
+  La_Email->on_click = [this] { run(&SplashForm::La_EmailClick); };
+  La_Sound = look::label(this, kSelectSound, {32, 301, 100, 14}, look::font(11), look::kWhite);
+
+  CB_Sound = sound_list(this);
+  connect(CB_Sound, &QComboBox::activated, this, [this] { run(&SplashForm::CB_SoundChange); });
+
+  Puls_Play = new QPushButton(kPlay, this);
+  Puls_Play->setGeometry(102, 336, 65, 25);
+  Puls_Play->setFont(look::font(11, {.bold = true}));
+  Puls_Play->setCursor(Qt::PointingHandCursor);
+  Puls_Play->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+  // The caption is drawn in the light 3D-edge colour; the toolkit's own button face is
+  // nearly as light, so the face takes the dark 3D shade to keep the caption readable.
+  QPalette p = Puls_Play->palette();
+  p.setColor(QPalette::Active, QPalette::ButtonText, p.color(QPalette::Light));
+  p.setColor(QPalette::Inactive, QPalette::ButtonText, p.color(QPalette::Light));
+  p.setColor(QPalette::Button, p.color(QPalette::Dark));
+  Puls_Play->setPalette(p);
+  connect(Puls_Play, &QPushButton::clicked, this, [this] { run(&SplashForm::Puls_PlayClick); });
+}
+
+void SplashForm::run(void (SplashForm::*handler)()) {
+  ctx_.controller.run([this, handler] { (this->*handler)(); });
+}
+
+void SplashForm::bring_up() {
+  if (closed_for_good_) return;
+  show();
+  raise();
+  activateWindow();
+}
+
+void SplashForm::FormCreate() {
+  CB_Sound->setCurrentIndex(ctx_.controller.stored_sound_mode());
+  // An index the list cannot select leaves it empty, and PLAY waits for a choice.
+  if (CB_Sound->currentIndex() < 0) Puls_Play->setEnabled(false);
+}
+
+void SplashForm::CB_SoundChange() {
+  if (CB_Sound->currentIndex() >= 0) Puls_Play->setEnabled(true);
+}
+
+void SplashForm::Puls_PlayClick() {
+  const int mode = CB_Sound->currentIndex();
+  if (mode < 0 || mode >= static_cast<int>(std::size(kSoundChoices))) return;
+  const auto& choice = kSoundChoices[mode];
+  ctx_.controller.set_sound_enabled(choice.sound_enabled);
+  ctx_.controller.store_sound_mode(mode);
+  if (choice.sound_enabled && !ctx_.controller.start_sound(choice.output_kind)) {
+    sound_start_failed();
+    return;
+  }
+
+  // Centred across; centred down only on a screen taller than 600 pixels.
+  const QSize screen = ctx_.screen_size();
+  QPoint place = ctx_.game_window.pos();
+  place.setX((screen.width() - kGameWindowWidth) / 2);
+  if (screen.height() > 600) place.setY((screen.height() - kGameWindowHeight) / 2);
+  ctx_.game_window.move(place);
+
+  closed_for_good_ = true;
+  hide();
+  // The launcher was the active window; the game window takes over the keyboard.
+  ctx_.game_window.raise();
+  ctx_.game_window.activateWindow();
+}
+
+void SplashForm::sound_start_failed() {
+  ctx_.error_message(this, "Error", kSoundError);
+  // The next launch opens without a preselected output.
+  ctx_.controller.store_sound_mode(-1);
+  ctx_.terminate();
+}
+
+void SplashForm::La_HttpClick() { ctx_.open_url(QUrl(La_Http->text())); }
+
+void SplashForm::La_EmailClick() { ctx_.open_url(QUrl(La_Email->text())); }
+
+}  // namespace zampo

@@ -1,9 +1,0 @@
-// The note-field beat.
-#include "game/device.h"
-
-namespace zampo {
-
-// Built with the play routines; until then the field does not move.
-void Device::TimerGiocoTimer() {}
-
-}  // namespace zampo

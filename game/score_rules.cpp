@@ -1,9 +1,0 @@
-// The score rules applied after a drawn score while a game runs.
-#include "game/device.h"
-
-namespace zampo {
-
-// The rules arrive with play; until then a drawn score changes nothing else.
-void Device::apply_score_rules(int&) {}
-
-}  // namespace zampo

@@ -1,0 +1,68 @@
+#include "sdl_sound_library.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace zampo {
+
+namespace {
+constexpr int kBufferFrames = 512;  // 23 ms at 22050 Hz
+
+Mix_Chunk* chunk_of(SampleHandle h) { return reinterpret_cast<Mix_Chunk*>(h); }
+}  // namespace
+
+SdlSoundLibrary::~SdlSoundLibrary() { Close(); }
+
+void SdlSoundLibrary::SetOutput(int output_type) { output_ = output_type; }
+
+bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
+  if (open_) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Output 2 talks to the ALSA device directly; output 1 leaves SDL to pick, and SDL
+  // prefers the desktop's sound server. SDL_AUDIODRIVER in the environment wins over both.
+  if (output_ == sound_constants::kOutputDirect) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+  } else {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl_ready_ = true;
+  if (Mix_OpenAudioDevice(mix_rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) return false;
+  open_ = true;
+  Mix_AllocateChannels(max_channels);
+  return true;
+}
+
+std::string SdlSoundLibrary::driver_name() const {
+  const char* name = sdl_ready_ ? SDL_GetCurrentAudioDriver() : nullptr;
+  return name ? name : "";
+}
+
+SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {
+  if (!open_) return 0;
+  return reinterpret_cast<SampleHandle>(Mix_LoadWAV(path.c_str()));
+}
+
+int SdlSoundLibrary::PlaySound(int channel, SampleHandle sample) {
+  if (!open_ || sample == 0) return -1;
+  return Mix_PlayChannel(channel < 0 ? -1 : channel, chunk_of(sample), 0);
+}
+
+bool SdlSoundLibrary::StopSound(int channel) {
+  if (!open_) return false;
+  Mix_HaltChannel(channel < 0 ? -1 : channel);
+  return true;
+}
+
+void SdlSoundLibrary::SampleFree(SampleHandle sample) {
+  if (sample != 0) Mix_FreeChunk(chunk_of(sample));
+}
+
+void SdlSoundLibrary::Close() {
+  if (open_) Mix_CloseAudio();
+  open_ = false;
+  if (sdl_ready_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_ready_ = false;
+}
+
+}  // namespace zampo

@@ -1,0 +1,30 @@
+#pragma once
+// SoundLibrary over SDL2_mixer: 22050 Hz, 64 mixing channels, a short buffer.
+// Output 1 is the desktop's default sound server output, output 2 the ALSA
+// device directly; SDL_AUDIODRIVER, when set, overrides both.
+
+#include "ports.h"
+
+namespace zampo {
+
+class SdlSoundLibrary : public SoundLibrary {
+ public:
+  ~SdlSoundLibrary() override;
+  void SetOutput(int output_type) override;
+  bool Init(int mix_rate, int max_channels, unsigned flags) override;
+  SampleHandle SampleLoad(int index, const std::string& path, unsigned mode, int offset, int length) override;
+  int PlaySound(int channel, SampleHandle sample) override;
+  bool StopSound(int channel) override;
+  void SampleFree(SampleHandle sample) override;
+  void Close() override;
+
+  // The SDL audio driver in use after Init, or "" before.
+  std::string driver_name() const;
+
+ private:
+  int output_ = 0;
+  bool sdl_ready_ = false;
+  bool open_ = false;
+};
+
+}  // namespace zampo

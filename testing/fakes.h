@@ -1,0 +1,132 @@
+#pragma once
+// Test doubles for the engine's interfaces and a device wired to them.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/device.h"
+#include "virtual_timer_host.h"
+#include "ports.h"
+
+namespace zampo::testing {
+
+class FixedClock : public Clock {
+ public:
+  LocalTime time{12, 0};
+  LocalTime now() override { return time; }
+};
+
+// Returns scripted draws in order (then 0); counts reseeds.
+class ScriptedRandom : public Random {
+ public:
+  std::deque<int> draws;
+  int reseeds = 0;
+  void reseed() override { ++reseeds; }
+  int draw(int n) override {
+    if (draws.empty()) return 0;
+    int v = draws.front();
+    draws.pop_front();
+    return v % n;
+  }
+};
+
+// Settings in memory with the store's case rules; a value can be marked as of another type.
+class MemorySettings : public SettingsStore {
+ public:
+  std::map<std::string, std::string> text;  // lower-case name -> text
+  std::map<std::string, bool> other_type;   // lower-case name -> true
+  std::vector<std::string> writes;          // "Name=value" in order
+  bool fail_writes = false;
+
+  static std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  void open_or_create_key() noexcept override {}
+  int ReadInteger(const std::string&, const std::string& name, int def) override {
+    const auto key = lower(name);
+    if (other_type.count(key)) throw SettingsError("Invalid data type for '" + name + "'");
+    auto it = text.find(key);
+    if (it == text.end()) return def;
+    try {
+      std::size_t used = 0;
+      long long v = std::stoll(it->second, &used);
+      if (used != it->second.size() || v > 2147483647LL || v < -2147483648LL) return def;
+      return static_cast<int>(v);
+    } catch (...) {
+      return def;
+    }
+  }
+  void WriteInteger(const std::string&, const std::string& name, int value) override {
+    if (fail_writes) throw SettingsError("Failed to set data for '" + name + "'");
+    text[lower(name)] = std::to_string(value);
+    writes.push_back(name + "=" + std::to_string(value));
+  }
+};
+
+// Records every call in order as text; loads succeed unless the file is listed as missing.
+class RecordingSoundLibrary : public SoundLibrary {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> missing;  // file names whose load fails
+  SampleHandle next = 100;
+
+  void SetOutput(int t) override { calls.push_back("SetOutput " + std::to_string(t)); }
+  bool Init(int rate, int ch, unsigned flags) override {
+    calls.push_back("Init " + std::to_string(rate) + " " + std::to_string(ch) + " " + std::to_string(flags));
+    return true;
+  }
+  SampleHandle SampleLoad(int index, const std::string& path, unsigned mode, int offset, int length) override {
+    calls.push_back("Load " + std::to_string(index) + " " + path + " " + std::to_string(mode) + " " +
+                    std::to_string(offset) + " " + std::to_string(length));
+    for (const auto& m : missing) {
+      if (path.size() >= m.size() && path.compare(path.size() - m.size(), m.size(), m) == 0) return 0;
+    }
+    return next++;
+  }
+  int PlaySound(int channel, SampleHandle s) override {
+    calls.push_back("Play " + std::to_string(channel) + " " + std::to_string(s));
+    return 0;
+  }
+  bool StopSound(int channel) override {
+    calls.push_back("Stop " + std::to_string(channel));
+    return true;
+  }
+  void SampleFree(SampleHandle s) override { calls.push_back("Free " + std::to_string(s)); }
+  void Close() override { calls.push_back("Close"); }
+};
+
+class FakeWindow : public WindowHost {
+ public:
+  int x = -400, y = 0;
+  int left() const override { return x; }
+  int top() const override { return y; }
+  void set_left(int l) override { x = l; }
+  void set_top(int t) override { y = t; }
+};
+
+// A device on a virtual clock with every outside service faked.
+struct TestRig {
+  VirtualTimerHost timers;
+  FixedClock clock;
+  ScriptedRandom random;
+  RecordingSoundLibrary sound_library;
+  SoundService sound{sound_library};
+  MemorySettings settings;
+  FakeWindow window;
+  std::unique_ptr<Device> device;
+
+  TestRig() { device = std::make_unique<Device>(DeviceServices{timers, clock, random, sound, settings, window}); }
+  // Builds the device and runs its creation handler.
+  static std::unique_ptr<TestRig> created() {
+    auto rig = std::make_unique<TestRig>();
+    rig->device->FormCreate();
+    return rig;
+  }
+  Device& d() { return *device; }
+};
+
+}  // namespace zampo::testing

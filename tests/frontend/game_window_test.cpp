@@ -1,0 +1,196 @@
+// The game window: geometry and title, painting order and key colour,
+// mouse routing and keys.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "game_window.h"
+#include "fakes.h"
+
+using namespace zampo;
+
+namespace {
+
+QImage filled(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+struct Event {
+  QString kind;
+  ElementId target = NoElement;
+  MouseButton button = MouseButton::Left;
+  int x = 0, y = 0;
+  bool left_held = false;
+  int key = 0;
+};
+
+// A window over its own display, recording what reaches the handlers.
+struct Harness {
+  std::array<QImage, ElementCount> images{};
+  PictureSet pictures;
+  zampo::Display display;
+  std::vector<Event> events;
+  std::unique_ptr<GameWindow> window;
+
+  explicit Harness(const std::array<QImage, ElementCount>& imgs = {}) : images(imgs) {
+    pictures = PictureSet::from_images(images);
+    window = std::make_unique<GameWindow>(pictures);
+    GameWindow* w = window.get();
+    QObject::connect(w, &GameWindow::mouseDown, [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+      events.push_back({"down", e, b, x, y, s.left});
+    });
+    QObject::connect(w, &GameWindow::mouseUp, [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+      events.push_back({"up", e, b, x, y, s.left});
+    });
+    QObject::connect(w, &GameWindow::mouseMove, [this](ElementId e, ShiftState s, int x, int y) {
+      events.push_back({"move", e, MouseButton::Left, x, y, s.left});
+    });
+    QObject::connect(w, &GameWindow::keyDown,
+                     [this](int k) { events.push_back({"keydown", NoElement, MouseButton::Left, 0, 0, false, k}); });
+    QObject::connect(w, &GameWindow::keyUp,
+                     [this](int k) { events.push_back({"keyup", NoElement, MouseButton::Left, 0, 0, false, k}); });
+    window->set_display(&display);
+  }
+};
+
+}  // namespace
+
+class GameWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void geometryAndTitle() {
+    Harness h;
+    QCOMPARE(h.window->size(), QSize(380, 580));
+    QCOMPARE(h.window->pos(), QPoint(-400, 0));
+    QCOMPARE(h.window->windowTitle(), QString("Zampo (Vistalunga Screen) Simulator"));
+    QVERIFY(h.window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+  }
+
+  // Im_Zampo1down (opaque) lies under Im_Zampo0up (transparent); Im_Zampo4down
+  // lies under Im_Zampo4Hdown (opaque).
+  void paintsInTableOrderLeavingOutTheKeyColourOfTransparentElements() {
+    std::array<QImage, ElementCount> imgs{};
+    imgs[Im_Base] = filled(380, 580, QColor(200, 200, 200));
+    imgs[Im_Zampo1down] = filled(22, 29, Qt::red);
+    QImage up = filled(35, 34, Qt::black);  // key colour black, with a green block at its right edge
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 31; x < 35; ++x) up.setPixel(x, y, qRgb(0, 255, 0));
+    }
+    imgs[Im_Zampo0up] = up;
+    imgs[Im_Zampo4down] = filled(22, 29, Qt::blue);
+    QImage hammer = filled(14, 9, Qt::black);
+    hammer.setPixel(13, 0, qRgb(255, 255, 0));
+    imgs[Im_Zampo4Hdown] = hammer;
+
+    Harness h(imgs);
+    h.display.hide(Im_BaseTop);  // lid and faces have no picture here; hide the lid anyway
+    for (ElementId e : {Im_Zampo1down, Im_Zampo0up, Im_Zampo4down, Im_Zampo4Hdown}) h.display.show(e);
+    const QImage shot = h.window->grab().toImage();
+
+    struct Probe {
+      int x, y;
+      QRgb expected;
+      const char* why;
+    };
+    const Probe probes[] = {
+        {5, 5, qRgb(200, 200, 200), "photograph"},
+        {110, 150, qRgb(255, 0, 0), "opaque pose"},
+        {80, 150, qRgb(200, 200, 200), "transparent black leaves the photograph"},
+        {101, 158, qRgb(255, 0, 0), "transparent black leaves the lower pose"},
+        {102, 140, qRgb(0, 255, 0), "transparent pose's own colour on top"},
+        {270, 140, qRgb(0, 0, 255), "lower pose outside the upper one"},
+        {258, 148, qRgb(0, 0, 0), "opaque black covers the lower pose"},
+        {264, 144, qRgb(255, 255, 0), "opaque pose's own colour"},
+    };
+    for (const auto& p : probes) {
+      QVERIFY2(shot.pixel(p.x, p.y) == p.expected,
+               qPrintable(QString("%1 at %2,%3: %4").arg(p.why).arg(p.x).arg(p.y).arg(shot.pixel(p.x, p.y), 0, 16)));
+    }
+
+    // Hidden again, the pose leaves the photograph.
+    h.display.hide(Im_Zampo1down);
+    QCOMPARE(h.window->grab().toImage().pixel(110, 150), qRgb(200, 200, 200));
+  }
+
+  void aPressGoesToTheTopmostVisibleElementAndItsReleaseAndMovesFollow() {
+    Harness h;
+    QTest::mousePress(h.window.get(), Qt::LeftButton, {}, QPoint(280, 400));  // Puls_Hit over Im_Base
+    QTest::mouseRelease(h.window.get(), Qt::LeftButton, {}, QPoint(5, 5));   // released off the face
+    QCOMPARE(h.events.size(), size_t(2));
+    QCOMPARE(h.events[0].kind, QString("down"));
+    QCOMPARE(h.events[0].target, Puls_Hit);
+    QCOMPARE(h.events[0].x, 280 - 269);
+    QCOMPARE(h.events[1].kind, QString("up"));
+    QCOMPARE(h.events[1].target, Puls_Hit);
+    QCOMPARE(h.events[1].x, 5 - 269);  // relative to the pressed element
+
+    // The lid takes presses over the screen; once hidden the screen area does.
+    h.events.clear();
+    QTest::mousePress(h.window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(h.window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    h.display.hide(Im_BaseTop);
+    QTest::mousePress(h.window.get(), Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(h.window.get(), Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(h.events[0].target, Im_BaseTop);
+    QCOMPARE(h.events[2].target, Sh_screen);
+    QCOMPARE(h.events[2].button, MouseButton::Right);
+    QCOMPARE(h.window->pressed_element(), NoElement);
+  }
+
+  void movesWhileHeldGoToThePressedElementWithTheButtonState() {
+    Harness h;
+    QTest::mousePress(h.window.get(), Qt::LeftButton, {}, QPoint(10, 560));  // Im_Base
+    QMouseEvent move(QEvent::MouseMove, QPointF(250, 505), QPointF(250, 505), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(h.window.get(), &move);  // over Puls_GameB, but Im_Base holds the press
+    QTest::mouseRelease(h.window.get(), Qt::LeftButton, {}, QPoint(250, 505));
+    QCOMPARE(h.events.size(), size_t(3));
+    QCOMPARE(h.events[1].kind, QString("move"));
+    QCOMPARE(h.events[1].target, Im_Base);
+    QCOMPARE(h.events[1].x, 250);
+    QVERIFY(h.events[1].left_held);
+    QCOMPARE(h.events[2].target, Im_Base);
+  }
+
+  void cursorsAndHintsFollowTheElementUnderThePointer() {
+    Harness h;
+    QMouseEvent hover(QEvent::MouseMove, QPointF(215, 503), QPointF(215, 503), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(h.window.get(), &hover);
+    QCOMPARE(h.window->cursor().shape(), Qt::PointingHandCursor);
+    QMouseEvent hover2(QEvent::MouseMove, QPointF(60, 410), QPointF(60, 410), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(h.window.get(), &hover2);
+    QCOMPARE(h.window->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(QString(element_info(h.display.hit_test(60, 410)).hint), QString("Use left and right arrow keys"));
+  }
+
+  void keysArriveAsVirtualKeyCodesAndRepeatedReleasesAreDropped() {
+    Harness h;
+    struct KeyCase {
+      Qt::Key key;
+      int vk;
+    };
+    const KeyCase keys[] = {{Qt::Key_Control, 17}, {Qt::Key_Left, 37}, {Qt::Key_Right, 39},
+                            {Qt::Key_Escape, 27},  {Qt::Key_F1, 112},  {Qt::Key_F4, 115}};
+    for (const auto& k : keys) QCOMPARE(virtual_key(k.key), k.vk);
+
+    // A held key on X11: press, then (release, press) pairs flagged as auto-repeat, then the real release.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QKeyEvent rep_release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QKeyEvent rep_press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    for (QKeyEvent* e : {&press, &rep_release, &rep_press, &rep_release, &rep_press, &release}) {
+      QApplication::sendEvent(h.window.get(), e);
+    }
+    QStringList seen;
+    for (const auto& e : h.events) seen << QString("%1 %2").arg(e.kind).arg(e.key);
+    QCOMPARE(seen, QStringList({"keydown 37", "keydown 37", "keydown 37", "keyup 37"}));
+  }
+};
+
+QTEST_MAIN(GameWindowTest)
+#include "game_window_test.moc"

@@ -1,0 +1,311 @@
+// The launcher, its pop-up menu on the game window and the first activation,
+// driven offscreen with the platform calls recorded.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "game_window.h"
+#include "launcher/about_form.h"
+#include "launcher/game_window_menu.h"
+#include "launcher/link_label.h"
+#include "launcher/splash_form.h"
+#include "fakes.h"
+
+namespace zampo {
+namespace {
+
+using testing::TestRig;
+
+QImage plain_image(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  return image;
+}
+
+const PictureSet& no_pictures() {
+  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
+  return set;
+}
+
+// A launcher over a device on fakes, with every platform call recorded.
+struct Launcher {
+  std::unique_ptr<TestRig> rig = std::make_unique<TestRig>();
+  DeviceController controller{{rig->clock, rig->random, rig->sound_library, rig->settings, rig->window}};
+  GameWindow Form1{no_pictures()};
+  QSize screen{1024, 768};
+  QStringList errors;    // what the error box showed
+  QStringList messages;  // the sound failure's message box: "title|text"
+  QList<QUrl> opened;
+  int terminated = 0;
+  int closes = 0;
+  std::unique_ptr<SplashForm> splash;
+  std::unique_ptr<AboutForm> about;
+
+  explicit Launcher(const QString& sound_mode = QString()) {
+    if (!sound_mode.isNull()) rig->settings.text["soundmode"] = sound_mode.toStdString();
+    controller.report_error = [this](QWidget*, const QString& text) { errors << text; };
+    controller.device().FormCreate();
+    LauncherContext ctx{controller, Form1, [this] { ++terminated; }};
+    ctx.screen_size = [this] { return screen; };
+    ctx.error_message = [this](QWidget*, const QString& title, const QString& text) { messages << title + "|" + text; };
+    ctx.open_url = [this](const QUrl& url) { opened << url; };
+    // The beep joins the settings writes so that their order shows.
+    ctx.beep = [this] { rig->settings.writes.push_back("beep"); };
+    splash = std::make_unique<SplashForm>(ctx, plain_image(198, 130));
+    about = std::make_unique<AboutForm>(plain_image(252, 84));
+    splash->set_about(*about);
+    attach_launcher(Form1, *splash);
+    Form1.on_close = [this] { ++closes; };
+  }
+
+  QStringList writes() const {
+    QStringList list;
+    for (const auto& w : rig->settings.writes) list << QString::fromStdString(w);
+    return list;
+  }
+
+  // Shows the game window and makes it the active window again once its first
+  // activation has brought the launcher up.
+  void activate_game_window() {
+    Form1.show();
+    Form1.activateWindow();
+    QTRY_VERIFY(splash->isVisible());
+    splash->hide();
+    Form1.activateWindow();
+    QTRY_VERIFY(Form1.isActiveWindow());
+  }
+};
+
+}  // namespace
+
+class LauncherTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void formCreate_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("playEnabled");
+    QTest::newRow("missing") << QString() << -1 << "" << false;
+    QTest::newRow("0") << "0" << 0 << "Windows MM" << true;
+    QTest::newRow("1") << "1" << 1 << "DirectSound" << true;
+    QTest::newRow("2") << "2" << 2 << "(no sound)" << true;
+    QTest::newRow("5") << "5" << -1 << "" << false;
+    QTest::newRow("-1") << "-1" << -1 << "" << false;
+  }
+  void formCreate() {
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(bool, playEnabled);
+    Launcher l(stored);
+    QCOMPARE(l.splash->CB_Sound->currentIndex(), index);
+    QCOMPARE(l.splash->CB_Sound->currentText(), text);
+    QCOMPARE(l.splash->Puls_Play->isEnabled(), playEnabled);
+    // Any choice made in the list enables PLAY.
+    l.splash->CB_Sound->setFocus();
+    QTest::keyClick(l.splash->CB_Sound, Qt::Key_Down);
+    QVERIFY(!l.splash->CB_Sound->currentText().isEmpty());
+    QVERIFY(l.splash->Puls_Play->isEnabled());
+  }
+
+  void play_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("missing");  // sample file names whose load fails
+    QTest::addColumn<bool>("failWrites");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<int>("outputKind");  // 0: the sound service was not started
+    QTest::addColumn<bool>("launcherShown");
+    QTest::addColumn<bool>("soundMessage");
+    QTest::addColumn<bool>("terminated");
+    QTest::addColumn<int>("errors");
+    const QPoint start(-400, 0);
+    QTest::newRow("(no sound), 1024x768") << 2 << QSize(1024, 768) << "" << false << QPoint(322, 94)
+                                          << QStringList{"SoundMode=2"} << 0 << false << false << false << 0;
+    QTest::newRow("Windows MM, 800x600") << 0 << QSize(800, 600) << "" << false << QPoint(210, 0)
+                                         << QStringList{"SoundMode=0"} << 1 << false << false << false << 0;
+    QTest::newRow("DirectSound, 1024x768") << 1 << QSize(1024, 768) << "" << false << QPoint(322, 94)
+                                           << QStringList{"SoundMode=1"} << 2 << false << false << false << 0;
+    QTest::newRow("DirectSound, 1281x601") << 1 << QSize(1281, 601) << "" << false << QPoint(450, 10)
+                                           << QStringList{"SoundMode=1"} << 2 << false << false << false << 0;
+    QTest::newRow("Note7.wav missing") << 0 << QSize(1024, 768) << "Note7.wav" << false << QPoint(322, 94)
+                                       << QStringList{"SoundMode=0"} << 1 << false << false << false << 0;
+    QTest::newRow("SOUND folder missing")
+        << 0 << QSize(1024, 768) << ".wav" << false << start << QStringList{"SoundMode=0", "SoundMode=-1"} << 1 << true
+        << true << true << 0;
+    QTest::newRow("settings write fails")
+        << 1 << QSize(1024, 768) << "" << true << start << QStringList{} << 0 << true << false << false << 1;
+  }
+  void play() {
+    QFETCH(int, choice);
+    QFETCH(QSize, screen);
+    QFETCH(QString, missing);
+    QFETCH(bool, failWrites);
+    QFETCH(QPoint, place);
+    QFETCH(QStringList, writes);
+    QFETCH(int, outputKind);
+    QFETCH(bool, launcherShown);
+    QFETCH(bool, soundMessage);
+    QFETCH(bool, terminated);
+    QFETCH(int, errors);
+    Launcher l(QString::number(choice));
+    l.screen = screen;
+    if (!missing.isEmpty()) l.rig->sound_library.missing = {missing.toStdString()};
+    l.rig->settings.fail_writes = failWrites;
+    l.splash->show();
+
+    QTest::mouseClick(l.splash->Puls_Play, Qt::LeftButton);
+
+    QCOMPARE(l.Form1.pos(), place);
+    QCOMPARE(l.writes(), writes);
+    const auto& calls = l.rig->sound_library.calls;
+    if (outputKind == 0) {
+      QVERIFY(calls.empty());
+    } else {
+      QCOMPARE(QString::fromStdString(calls.front()), QString("SetOutput %1").arg(outputKind));
+      QCOMPARE(calls.size(), std::size_t{2 + 38});  // start only: the release never runs here
+    }
+    QCOMPARE(l.controller.sound().SoundEnabled, choice != 2);  // set before the choice is stored
+    QCOMPARE(l.splash->isVisible(), launcherShown);
+    QCOMPARE(l.messages, soundMessage
+                             ? QStringList{"Error|Sound folder unproperly installed. Read instructions then reinstall."}
+                             : QStringList{});
+    QCOMPARE(l.terminated, terminated ? 1 : 0);
+    QCOMPARE(l.errors.size(), errors);
+    QVERIFY(l.splash->Puls_Play->isEnabled());
+  }
+
+  void firstActivationBringsTheLauncherUpOnce() {
+    Launcher l("2");
+    QVERIFY(!l.splash->isVisible());
+    l.Form1.show();
+    l.Form1.activateWindow();
+    QTRY_VERIFY(l.splash->isActiveWindow());
+
+    l.splash->hide();
+    l.about->bring_up();
+    QTRY_VERIFY(l.about->isActiveWindow());
+    l.Form1.activateWindow();
+    QTRY_VERIFY(l.Form1.isActiveWindow());
+    QVERIFY(!l.splash->isVisible());
+  }
+
+  void resetHiscores_data() {
+    QTest::addColumn<bool>("failWrites");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("writes work") << false << QStringList{"HiScoreA=0", "HiScoreB=0", "beep"} << 0;
+    QTest::newRow("first write fails") << true << QStringList{} << 1;
+  }
+  void resetHiscores() {
+    QFETCH(bool, failWrites);
+    QFETCH(QStringList, writes);
+    QFETCH(int, errors);
+    Launcher l("2");
+    Device& d = l.controller.device();
+    d.HiscoreA = 120;
+    d.HiscoreB = 85;
+    d.RiempiSchermo();
+    std::vector<bool> shown_before;
+    for (int i = 0; i < ElementCount; ++i) shown_before.push_back(d.visible(static_cast<ElementId>(i)));
+    l.rig->settings.fail_writes = failWrites;
+
+    l.splash->PM_8Hiscore->trigger();
+
+    QCOMPARE(d.HiscoreA, 0);
+    QCOMPARE(d.HiscoreB, 0);
+    QCOMPARE(l.writes(), writes);
+    QCOMPARE(l.errors.size(), errors);
+    for (int i = 0; i < ElementCount; ++i) QCOMPARE(d.visible(static_cast<ElementId>(i)), shown_before[i]);
+  }
+
+  void rightClick_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("launcher") << "launcher" << false;
+    QTest::newRow("CB_Sound") << "CB_Sound" << false;
+    QTest::newRow("Puls_Play") << "Puls_Play" << false;
+    QTest::newRow("La_Http") << "La_Http" << false;
+    QTest::newRow("game window") << "game window" << true;
+  }
+  void rightClick() {
+    QFETCH(QString, target);
+    QFETCH(bool, menu);
+    Launcher l("2");
+    l.Form1.move(0, 0);
+    l.Form1.show();
+    l.splash->move(400, 100);
+    l.splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l.splash.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&l.Form1));
+    const std::map<QString, QWidget*> widgets = {{"launcher", l.splash.get()},
+                                                 {"CB_Sound", l.splash->CB_Sound},
+                                                 {"Puls_Play", l.splash->Puls_Play},
+                                                 {"La_Http", l.splash->La_Http},
+                                                 {"game window", &l.Form1}};
+    QWidget* w = widgets.at(target);
+    QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {}, w->mapTo(w->window(), w->rect().center()));
+
+    QCOMPARE(QApplication::activePopupWidget(), menu ? static_cast<QWidget*>(l.splash->PM_Menu) : nullptr);
+    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+  }
+
+  void shortcutsActOnTheGameWindow_data() {
+    QTest::addColumn<bool>("onGameWindow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("aboutShown");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("F1") << true << int(Qt::Key_F1) << "" << true << false;
+    QTest::newRow("F2") << true << int(Qt::Key_F2) << "readme.txt" << false << false;
+    QTest::newRow("F3") << true << int(Qt::Key_F3) << "whatsnew.txt" << false << false;
+    QTest::newRow("F4") << true << int(Qt::Key_F4) << "Manual.EXE" << false << false;
+    QTest::newRow("Esc") << true << int(Qt::Key_Escape) << "" << false << true;
+    QTest::newRow("F2 on the launcher") << false << int(Qt::Key_F2) << "" << false << false;
+  }
+  void shortcutsActOnTheGameWindow() {
+    QFETCH(bool, onGameWindow);
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    QFETCH(bool, aboutShown);
+    QFETCH(bool, closed);
+    Launcher l("2");
+    l.activate_game_window();
+    QWidget* target = &l.Form1;
+    if (!onGameWindow) {
+      l.splash->bring_up();
+      QTRY_VERIFY(l.splash->isActiveWindow());
+      target = l.splash.get();
+    }
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(l.opened, opened.isEmpty() ? QList<QUrl>{}
+                                        : QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(opened))});
+    QCOMPARE(l.about->isVisible(), aboutShown);
+    QCOMPARE(l.closes, closed ? 1 : 0);
+  }
+
+  void linksOpenTheirOwnText() {
+    Launcher l("2");
+    l.splash->show();
+    QTest::mouseClick(l.splash->La_Http, Qt::LeftButton);
+    QTest::mouseClick(l.splash->La_Email, Qt::LeftButton);
+    QCOMPARE(l.opened, (QList<QUrl>{QUrl(l.splash->La_Http->text()), QUrl(l.splash->La_Email->text())}));
+    QCOMPARE(l.opened.back().scheme(), QString("mailto"));
+  }
+};
+
+}  // namespace zampo
+
+QTEST_MAIN(zampo::LauncherTest)
+#include "launcher_test.moc"
