@@ -125,20 +125,36 @@ TEST_F(FileSettingsTest, AReaderNeverSeesAHalfWrittenFile) {
   // Pad the file so that each write takes several system calls' worth of data.
   for (int i = 0; i < 200; ++i) s.WriteInteger("", "Pad" + std::to_string(i), 1000000 + i);
 
+  // The writer starts only once the reader is about to read, so the two overlap.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
   const pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
+    char c = 0;
+    ::close(go[1]);
+    if (::read(go[0], &c, 1) != 1) ::_exit(1);
     FileSettings w(file_);
     for (int i = 0; i < 300; ++i) w.WriteInteger("", "HiScoreA", i % 2 ? 222 : 111);
     ::_exit(0);
   }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  ::close(go[1]);
   int bad = 0;
   int reads = 0;
-  for (int status = 0; ::waitpid(writer, &status, WNOHANG) == 0; ++reads) {
+  int saw_new = 0;
+  int status = 0;
+  for (; ::waitpid(writer, &status, WNOHANG) == 0; ++reads) {
     const int v = s.ReadInteger("", "HiscoreA", -1);
     if (v != 111 && v != 222) ++bad;
+    if (v == 222) ++saw_new;
   }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+  // The reads ran while the writer wrote: some of them found its values.
+  EXPECT_GT(reads, 0);
+  EXPECT_GT(saw_new, 0) << "of " << reads << " reads";
   // A temporary file left by a crash does not disturb readers either.
   std::ofstream(file_.string() + ".tmp99999") << "[HKEY_CURRENT_USER\\Software\\Tramonto\\Zampo";
   EXPECT_NE(s.ReadInteger("", "HiscoreA", -1), -1);

@@ -93,6 +93,11 @@ TEST(SoundService, ReleaseFreesTheLoadedHandlesInLoadOrderThenCloses) {
   lib.calls.clear();
   sound.release();
   EXPECT_EQ(lib.calls, expected_release(loaded));
+  // The handles are cleared, so a second release frees no chunk twice.
+  lib.calls.clear();
+  sound.release();
+  EXPECT_EQ(lib.calls, expected_release(std::vector<SampleHandle>(38, 0)));
+  EXPECT_EQ(sound.SampleChance, 0u);
 }
 
 struct PlayCase {
