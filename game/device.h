@@ -20,6 +20,7 @@
 namespace zampo {
 
 enum GameModeValue : int { ModeClock = 0, ModeGameA = 1, ModeGameB = 2, ModeAllSegments = 3 };
+enum BlinkModeValue : int { BlinkGameOver = 1, BlinkScoreDigits = 2, BlinkMissClear = 3 };
 
 enum class MouseButton { Left, Right, Middle };
 
