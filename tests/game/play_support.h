@@ -2,6 +2,7 @@
 // Helpers for tests that play: start a game through the device's buttons and
 // read or set the note field.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "support/fakes.h"
@@ -53,6 +54,18 @@ inline std::string played(TestRig& rig) {
   return out;
 }
 
+// How often handle h is among the sounds that played() returned.
+inline int times(const std::string& sounds, const std::string& h) {
+  int n = 0;
+  std::size_t at = 0;
+  const std::string padded = " " + sounds + " ";
+  while ((at = padded.find(" " + h + " ", at)) != std::string::npos) {
+    ++n;
+    at += h.size() + 1;
+  }
+  return n;
+}
+
 // The field as four strings of five marks, rows 1..5, '#' for a note: "#.#.. ....." ...
 inline std::string field(const Device& d) {
   std::string out;
@@ -70,6 +83,24 @@ inline void set_field(Device& d, const std::string& marks) {
       d.display().set_visible(d.NoteCells[lane][row], marks.at((lane - 1) * 6 + row - 1) == '#');
     }
   }
+}
+
+// The dog's pictures on screen, by element name.
+inline std::set<std::string> dog(const Device& d) {
+  std::set<std::string> out;
+  for (int i = 0; i < ElementCount; ++i) {
+    const std::string name = kElements[i].name;
+    if (name.rfind("Im_Zampo", 0) == 0 && d.visible(static_cast<ElementId>(i))) out.insert(name);
+  }
+  return out;
+}
+
+// The digit a slot shows, or -1 when it shows no digit picture.
+inline int digit(const Device& d, int slot) {
+  for (int n = 0; n <= 9; ++n) {
+    if (d.display().picture(d.DigitSlots[slot]) == d.display().picture(d.DigitImages[n])) return n;
+  }
+  return -1;
 }
 
 }  // namespace zampo::testing
