@@ -14,6 +14,7 @@
 namespace zampo {
 
 enum GameModeValue : int { ModeClock = 0, ModeGameA = 1, ModeGameB = 2, ModeAllSegments = 3 };
+enum BlinkModeValue : int { BlinkGameOver = 1, BlinkScoreDigits = 2, BlinkMissClear = 3 };
 
 struct ZampoPose {
   ElementId Down = NoElement, Up = NoElement, HammerUp = NoElement, HammerDown = NoElement;
@@ -109,7 +110,7 @@ class Device {
   void MostraMiss();
   void TrasformaScore(int& value);
   void TimerClockTimer();
-  // The score rules that follow a drawn score while a game runs (game/score_rules.cpp).
+  // The score rules that follow a drawn score while a game runs.
   void apply_score_rules(int& value);
   // The fixed 12:00 on the digit slots (all segments, alarm time).
   void draw_twelve_o_clock();
