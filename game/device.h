@@ -21,6 +21,9 @@ namespace zampo {
 
 enum GameModeValue : int { ModeClock = 0, ModeGameA = 1, ModeGameB = 2, ModeAllSegments = 3 };
 
+// What a TimerBlink tick blinks.
+enum BlinkModeValue : int { BlinkGameOver = 1, BlinkScoreDigits = 2, BlinkMissClear = 3 };
+
 enum class MouseButton { Left, Right, Middle };
 
 // Buttons and modifier keys held during a mouse event.
@@ -149,6 +152,10 @@ class Device {
   void TimerBlinkTimer();
   void TimerOverTimer();
   void TimerOver2Timer();
+  // Counts a miss: play resumes on platform 2, or the third starts the game over.
+  void TogliVita();
+  // The miss-clearing blink of TimerBlink (game/bonus.cpp).
+  void blink_miss_clear();
 
   // --- index tables (1-based where the game counts from 1) -----------------
   std::array<ElementId, 10> DigitImages{};
