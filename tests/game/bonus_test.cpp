@@ -72,6 +72,7 @@ TEST(BonusScene, SevenTicksOnTheVirtualClockThenPlayResumesOnAnEmptyField) {
   d.show(d.ZampoPoses[2].HammerDown);
   d.HitArmed = false;
   d.TimerGioco.set_interval(480);
+  rig->random.draws = {0};  // Game A with points: the resumed field draws silent lane 1
   hundred_mark_bonus(d);
   const std::uint64_t mark = rig->timers.now();
 
@@ -94,11 +95,16 @@ TEST(BonusScene, SevenTicksOnTheVirtualClockThenPlayResumesOnAnEmptyField) {
   EXPECT_EQ(notes_shown(d), 0) << "the field starts empty, the knocked note included";
   for (int b = 1; b <= 4; ++b) EXPECT_EQ(bird(d, b), "asleep");
   EXPECT_TRUE(d.HitArmed);
+  EXPECT_EQ(d.SilentLane, 1);
   EXPECT_TRUE(d.TimerCincio.enabled());
   EXPECT_EQ(d.TimerGioco.interval(), 480u) << "the field restarts at the speed the hundred mark set";
   EXPECT_EQ(dog(d), "2Hdown+2down") << "the struck hammer waits for TimerHammer";
   EXPECT_TRUE(d.TimerHammer.enabled());
-  rig->timers.advance(200);
+  rig->timers.advance(149);
+  EXPECT_EQ(dog(d), "2Hdown+2down");
+  rig->timers.advance(1);
+  EXPECT_EQ(dog(d), "2Hup+2down") << "the hammer goes up 150 ms after play resumes";
+  rig->timers.advance(50);
   EXPECT_FALSE(d.TimerBonus.enabled());
   EXPECT_EQ(d.BonusStep, 7);
 }
@@ -119,6 +125,7 @@ TEST(BonusScene, ScoreDigitsBlinkThroughTheSceneAndOnInChanceTimeOnly) {
     d.ChanceActive = c.chance;
     d.PointsPerNote = c.chance ? 2 : 1;
     d.hide(d.DigitSlots[3]);  // out of phase with its neighbours
+    rig->random.draws = {2};  // the silent-lane draw of the resumed field
     hundred_mark_bonus(d);
     const auto digits = [&] {
       std::string s;
@@ -208,6 +215,15 @@ TEST(MissClear, TenTicksBlinkTheMissesThenClearThemAndTheFieldGoesOn) {
     EXPECT_FALSE(d.TimerCincio.enabled()) << "the sleep marks stand still";
     EXPECT_FALSE(d.HitArmed) << "the strike waits for a key-up";
     EXPECT_TRUE(d.visible(d.NoteCells[1][2]) && d.visible(d.NoteCells[4][3])) << "the field keeps its notes";
+    // The struck hammer goes up, and the knocked note shows its second picture
+    // 350 ms after play resumes; the field's first beat comes later still.
+    rig->timers.advance(150);
+    EXPECT_EQ(dog(d), "3Hup+3down");
+    rig->timers.advance(199);
+    EXPECT_TRUE(d.visible(d.KnockedNotes[3].Down1));
+    rig->timers.advance(1);
+    EXPECT_FALSE(d.visible(d.KnockedNotes[3].Down1));
+    EXPECT_TRUE(d.visible(d.KnockedNotes[3].Down2));
   }
 }
 

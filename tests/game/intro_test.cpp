@@ -184,6 +184,7 @@ TEST(Intro, PlayBeginsWithTheSleepMarksCyclingEvery300ms) {
   const char* cycle[] = {"asleep+z", "asleep+z+z", "asleep+z+z+z", "asleep", "asleep+z", "asleep+z+z"};
   auto rig = TestRig::created();
   Device& d = rig->d();
+  rig->random.draws = {0, 0, 0};  // the field beats three times meanwhile: lanes 3, 4 and 1
   start_game(*rig);
   rig->timers.advance(6671);
   ASSERT_TRUE(d.TimerCincio.enabled());

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,25 @@
 #include "game/virtual_timer_host.h"
 #include "sound/sound_library.h"
 
+#ifdef ZAMPO_FAKES_GTEST
+#include <gtest/gtest.h>
+#else
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace zampo::testing {
+
+// A fake asked for more than its test gave it: a gtest failure in the engine
+// tests, an abort where no gtest runs (window tests, benches).
+inline void fake_ran_out(const char* what) {
+#ifdef ZAMPO_FAKES_GTEST
+  ADD_FAILURE() << what;
+#else
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+#endif
+}
 
 class FixedClock : public Clock {
  public:
@@ -19,18 +38,36 @@ class FixedClock : public Clock {
   LocalTime now() override { return time; }
 };
 
-// Returns scripted draws in order (then 0); counts reseeds.
+// Returns scripted draws in order and counts reseeds. Running out of draws is
+// a fault of the test: it is reported, and the draws that follow walk 0, 1, 2, ...
+// so that a redraw loop still ends.
 class ScriptedRandom : public Random {
  public:
   std::deque<int> draws;
   int reseeds = 0;
+  int overdrawn = 0;
   void reseed() override { ++reseeds; }
   int draw(int n) override {
-    if (draws.empty()) return 0;
+    if (draws.empty()) {
+      fake_ran_out("ScriptedRandom has no scripted draw left");
+      return overdrawn++ % n;
+    }
     int v = draws.front();
     draws.pop_front();
     return v % n;
   }
+};
+
+// A fixed-seed generator for long runs; reseeding from the clock is only counted.
+class SeededRandom : public Random {
+ public:
+  explicit SeededRandom(unsigned seed) : gen_(seed) {}
+  int reseeds = 0;
+  void reseed() override { ++reseeds; }
+  int draw(int n) override { return static_cast<int>(gen_() % static_cast<unsigned>(n)); }
+
+ private:
+  std::mt19937 gen_;
 };
 
 // Settings in memory with the store's case rules; a value can be marked as of another type.
@@ -108,21 +145,28 @@ class FakeWindow : public WindowHost {
   void set_top(int t) override { y = t; }
 };
 
-// A device on a virtual clock with every outside service faked.
+// A device on a virtual clock with every outside service faked. Its draws come
+// from the script of `random`, or from `seeded` when asked for.
 struct TestRig {
+  enum class Draws { Scripted, Seeded };
+
   VirtualTimerHost timers;
   FixedClock clock;
   ScriptedRandom random;
+  SeededRandom seeded;
   RecordingSoundLibrary sound_library;
   SoundService sound{sound_library};
   MemorySettings settings;
   FakeWindow window;
   std::unique_ptr<Device> device;
 
-  TestRig() { device = std::make_unique<Device>(DeviceServices{timers, clock, random, sound, settings, window}); }
+  explicit TestRig(Draws draws = Draws::Scripted, unsigned seed = 1) : seeded(seed) {
+    Random& r = draws == Draws::Seeded ? static_cast<Random&>(seeded) : random;
+    device = std::make_unique<Device>(DeviceServices{timers, clock, r, sound, settings, window});
+  }
   // Builds the device and runs its creation handler.
-  static std::unique_ptr<TestRig> created() {
-    auto rig = std::make_unique<TestRig>();
+  static std::unique_ptr<TestRig> created(Draws draws = Draws::Scripted, unsigned seed = 1) {
+    auto rig = std::make_unique<TestRig>(draws, seed);
     rig->device->FormCreate();
     return rig;
   }
