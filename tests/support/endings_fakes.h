@@ -66,7 +66,7 @@ inline std::string miss_marks(const Device& d) { return shown_with_prefix(d, "Im
 
 // One bird: "asleep" or "awake" (or both, or neither) and its sleep marks.
 inline std::string bird(const Device& d, int b) {
-  const Cincio& c = d.CincioBirds[b];
+  const auto& c = d.CincioBirds[b];
   std::string s = std::string(d.visible(c.Asleep) ? "asleep" : "") + (d.visible(c.Awake) ? "awake" : "");
   for (ElementId z : {c.Z1, c.Z2, c.Z3}) s += d.visible(z) ? "+z" : "";
   return s;
