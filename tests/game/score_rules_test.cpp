@@ -91,6 +91,30 @@ TEST(ScoreRules, SpeedsFollowTheSawtoothAndFreezeAtTheFloor) {
   }
 }
 
+// Only TimerJump above 50 ms lets the speeds change; TimerGioco is not looked at.
+TEST(ScoreRules, TheSpeedGuardReadsTimerJumpOnly) {
+  struct Case {
+    int score;
+    unsigned jump_before, gioco_before, jump_after, gioco_after;
+  } cases[] = {
+      {30, 51, 60, 36, 45},    {30, 50, 400, 50, 400},  {60, 200, 20, 185, 5},
+      {500, 51, 60, 455, 420}, {500, 50, 400, 50, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.score) + " with TimerJump " + std::to_string(c.jump_before));
+    auto rig = playing(Puls_GameA);
+    Device& d = rig->d();
+    d.Score = c.score - 1;
+    d.Stage = c.score < 100 ? 1 : c.score / 100;  // the hundred at 500 completes stage 5
+    d.TimerJump.set_interval(c.jump_before);
+    d.TimerGioco.set_interval(c.gioco_before);
+    scoring_hit(d);
+    ASSERT_EQ(d.Score, c.score);
+    EXPECT_EQ(d.TimerJump.interval(), c.jump_after);
+    EXPECT_EQ(d.TimerGioco.interval(), c.gioco_after);
+  }
+}
+
 // NoteBank and SpawnThreshold at the milestones; the row is that of the stage
 // before a hundred mark advances it.
 TEST(ScoreRules, MilestonesSetTheBankAndTheSpawnOdds) {
