@@ -14,6 +14,8 @@
 namespace zampo {
 
 enum GameModeValue : int { ModeClock = 0, ModeGameA = 1, ModeGameB = 2, ModeAllSegments = 3 };
+
+// What a TimerBlink tick blinks.
 enum BlinkModeValue : int { BlinkGameOver = 1, BlinkScoreDigits = 2, BlinkMissClear = 3 };
 
 struct ZampoPose {
@@ -156,6 +158,10 @@ class Device {
   void TimerBlinkTimer();
   void TimerOverTimer();
   void TimerOver2Timer();
+  // Counts a miss: play resumes on platform 2, or the third starts the game over.
+  void TogliVita();
+  // The miss-clearing blink of TimerBlink (game/bonus.cpp).
+  void blink_miss_clear();
 
   // --- index tables (1-based where the game counts from 1; entry 0 is no element) ---
   static constexpr std::array<ElementId, 10> DigitImages{Im_Num0, Im_Num1, Im_Num2, Im_Num3, Im_Num4,
