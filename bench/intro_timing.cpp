@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qt_timer_host.h"
 #include "fakes.h"
+#include "qt_timer_host.h"
 
 using namespace zampo;
 using namespace zampo::testing;

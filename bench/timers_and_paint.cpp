@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "qt_timer_host.h"
 #include "game_window.h"
+#include "qt_timer_host.h"
 #include "timer/game_timer.h"
 
 using namespace zampo;

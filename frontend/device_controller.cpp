@@ -13,8 +13,7 @@ DeviceController::DeviceController(ControllerServices s, QObject* parent)
       timers_([this](const std::function<void()>& tick) { run(tick); }),
       sound_(s.sound_library),
       device_({timers_, s.clock, s.random, sound_, s.settings, s.window}) {
-  device_.display().set_dirty_listener(
-      [this](const Rect& r) { emit dirty(QRect(r.left, r.top, r.width, r.height)); });
+  device_.display().set_dirty_listener([this](const Rect& r) { emit dirty(QRect(r.left, r.top, r.width, r.height)); });
 }
 
 void DeviceController::run(const std::function<void()>& handler, QWidget* parent) {

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "pictures.h"
 #include "elements/display.h"
 #include "input.h"
+#include "pictures.h"
 
 namespace zampo {
 
@@ -35,8 +35,8 @@ class GameWindow : public QWidget {
   void set_display(const Display* display);
 
   // Sinks for the application's handlers.
-  std::function<void()> on_activate;                       // every activation
-  std::function<void()> on_close;                          // the window is closing
+  std::function<void()> on_activate;                          // every activation
+  std::function<void()> on_close;                             // the window is closing
   std::function<void(const QPoint& global)> on_context_menu;  // right button anywhere
   // Element pressed by the last press still held, for tests.
   ElementId pressed_element() const { return pressed_; }

@@ -1,10 +1,9 @@
 #include "pictures.h"
 
-#include <QPainter>
-
 #include <jpeglib.h>
 
 #include <QFile>
+#include <QPainter>
 #include <csetjmp>
 #include <cstdio>
 

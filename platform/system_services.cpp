@@ -18,8 +18,7 @@ void TimeSeededRandom::reseed() {
   gettimeofday(&tv, nullptr);
   std::tm local{};
   localtime_r(&tv.tv_sec, &local);
-  const long long us_of_day =
-      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000000LL + tv.tv_usec;
+  const long long us_of_day = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000000LL + tv.tv_usec;
   engine_.seed(static_cast<std::mt19937::result_type>(us_of_day));
 }
 

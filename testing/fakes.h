@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "device/device.h"
-#include "virtual_timer_host.h"
 #include "ports.h"
+#include "virtual_timer_host.h"
 
 #ifdef ZAMPO_FAKES_GTEST
 #include <gtest/gtest.h>

@@ -25,12 +25,12 @@
 
 #include "device_controller.h"
 #include "file_settings.h"
-#include "system_services.h"
-#include "qt_timer_host.h"
 #include "game_window.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
+#include "qt_timer_host.h"
 #include "sdl_sound_library.h"
+#include "system_services.h"
 #include "window_host.h"
 
 using namespace zampo;

@@ -41,9 +41,9 @@ void Device::reset_hiscores() {
 
 // Stops every game timer but the clock, in this order.
 void Device::BloccaTimers() {
-  for (GameTimer* t : {&TimerMusicaAvvio, &TimerBonus, &TimerJump, &TimerHammer, &TimerNoteOut, &TimerGioco,
-                       &TimerCincio, &TimerMissJump, &TimerMissNoteCincio, &TimerMissNoteZampo, &TimerBlink,
-                       &TimerOver, &TimerOver2}) {
+  for (GameTimer* t :
+       {&TimerMusicaAvvio, &TimerBonus, &TimerJump, &TimerHammer, &TimerNoteOut, &TimerGioco, &TimerCincio,
+        &TimerMissJump, &TimerMissNoteCincio, &TimerMissNoteZampo, &TimerBlink, &TimerOver, &TimerOver2}) {
     t->set_enabled(false);
   }
 }

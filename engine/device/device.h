@@ -195,8 +195,7 @@ class Device {
       {Im_Cincio3d, Im_Cincio3u, Im_Cincio3z1, Im_Cincio3z2, Im_Cincio3z3},
       {Im_Cincio4d, Im_Cincio4u, Im_Cincio4z1, Im_Cincio4z2, Im_Cincio4z3},
   }};
-  static constexpr std::array<ElementId, 4> PianoHands{NoElement, Im_Tastino1hand1, Im_Tastino1hand2,
-                                                       Im_Tastino1hand3};
+  static constexpr std::array<ElementId, 4> PianoHands{NoElement, Im_Tastino1hand1, Im_Tastino1hand2, Im_Tastino1hand3};
   // Spawn thresholds in percent, [stage 1..20][column 0..6].
   static constexpr std::array<std::array<int, 7>, 21> SpawnThresholds = spawn_odds::table();
 

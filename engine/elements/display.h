@@ -12,9 +12,7 @@ namespace zampo {
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
-  constexpr bool contains(int x, int y) const {
-    return x >= left && y >= top && x < left + width && y < top + height;
-  }
+  constexpr bool contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
   constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -108,7 +108,9 @@ class Composites : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { book_ = art::load_pictures(kDir); }
   static art::PictureBook book_;
-  static QRect rect(ElementId id) { return {element_info(id).left, element_info(id).top, element_info(id).width, element_info(id).height}; }
+  static QRect rect(ElementId id) {
+    return {element_info(id).left, element_info(id).top, element_info(id).width, element_info(id).height};
+  }
   static int lit_pixels(const QImage& image, const QRect& area) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {

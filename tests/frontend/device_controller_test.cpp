@@ -1,10 +1,11 @@
 // The device controller between the game window and the engine: events of the
 // window reach the device's handlers, changes come back as repaints, and an
 // error a handler raises is reported and ends only that handler.
+#include "device_controller.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "device_controller.h"
 #include "fakes.h"
 #include "game_window.h"
 

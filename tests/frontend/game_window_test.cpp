@@ -1,9 +1,10 @@
 // The game window: geometry and title, painting order and key colour,
 // mouse routing and keys.
+#include "game_window.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "game_window.h"
 #include "fakes.h"
 
 using namespace zampo;
@@ -46,10 +47,12 @@ struct Harness {
     QObject::connect(w, &GameWindow::mouseMove, [this](ElementId e, ShiftState s, int x, int y) {
       events.push_back({"move", e, MouseButton::Left, x, y, s.left});
     });
-    QObject::connect(w, &GameWindow::keyDown,
-                     [this](int k) { events.push_back({"keydown", NoElement, MouseButton::Left, 0, 0, false, k}); });
-    QObject::connect(w, &GameWindow::keyUp,
-                     [this](int k) { events.push_back({"keyup", NoElement, MouseButton::Left, 0, 0, false, k}); });
+    QObject::connect(w, &GameWindow::keyDown, [this](int k) {
+      events.push_back({"keydown", NoElement, MouseButton::Left, 0, 0, false, k});
+    });
+    QObject::connect(w, &GameWindow::keyUp, [this](int k) {
+      events.push_back({"keyup", NoElement, MouseButton::Left, 0, 0, false, k});
+    });
     window->set_display(&display);
   }
 };
@@ -118,7 +121,7 @@ class GameWindowTest : public QObject {
   void aPressGoesToTheTopmostVisibleElementAndItsReleaseAndMovesFollow() {
     Harness h;
     QTest::mousePress(h.window.get(), Qt::LeftButton, {}, QPoint(280, 400));  // Puls_Hit over Im_Base
-    QTest::mouseRelease(h.window.get(), Qt::LeftButton, {}, QPoint(5, 5));   // released off the face
+    QTest::mouseRelease(h.window.get(), Qt::LeftButton, {}, QPoint(5, 5));    // released off the face
     QCOMPARE(h.events.size(), size_t(2));
     QCOMPARE(h.events[0].kind, QString("down"));
     QCOMPARE(h.events[0].target, Puls_Hit);

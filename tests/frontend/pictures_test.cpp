@@ -1,10 +1,10 @@
 // Loading the picture set: every picture is checked, and a missing or broken
 // one is reported by its file name.
+#include "pictures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "pictures.h"
 
 using namespace zampo;
 
@@ -62,13 +62,20 @@ class PicturesTest : public QObject {
   void aMissingOrBrokenPictureIsReportedByName_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("damage");
-    QTest::newRow("missing photograph") << "Im_BaseTop.jpg" << "delete";
-    QTest::newRow("missing bitmap") << "Im_Crash.bmp" << "delete";
-    QTest::newRow("not a JPEG") << "Puls_Hit.jpg" << "text";
-    QTest::newRow("truncated JPEG") << "Im_Base.jpg" << "truncate";
-    QTest::newRow("not a bitmap") << "Im_Albero.bmp" << "text";
-    QTest::newRow("wrong size") << "Im_Plat2.bmp" << "resize";
-    QTest::newRow("1-bit where 4-bit belongs") << "Im_Piano1.bmp" << "mono";
+    QTest::newRow("missing photograph") << "Im_BaseTop.jpg"
+                                        << "delete";
+    QTest::newRow("missing bitmap") << "Im_Crash.bmp"
+                                    << "delete";
+    QTest::newRow("not a JPEG") << "Puls_Hit.jpg"
+                                << "text";
+    QTest::newRow("truncated JPEG") << "Im_Base.jpg"
+                                    << "truncate";
+    QTest::newRow("not a bitmap") << "Im_Albero.bmp"
+                                  << "text";
+    QTest::newRow("wrong size") << "Im_Plat2.bmp"
+                                << "resize";
+    QTest::newRow("1-bit where 4-bit belongs") << "Im_Piano1.bmp"
+                                               << "mono";
   }
 
   void aMissingOrBrokenPictureIsReportedByName() {

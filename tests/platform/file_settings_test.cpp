@@ -43,11 +43,11 @@ TEST_F(FileSettingsTest, ReadingRules) {
     int expected;
   };
   const Case cases[] = {
-      {nullptr, 33},          // missing: default
-      {"\"\"", 33},           // empty text
-      {"\"12a\"", 33},        // trailing letter
-      {"\" 12\"", 33},        // blanks are not part of the form
-      {"\"-5\"", -5},         // a negative number reads as itself
+      {nullptr, 33},    // missing: default
+      {"\"\"", 33},     // empty text
+      {"\"12a\"", 33},  // trailing letter
+      {"\" 12\"", 33},  // blanks are not part of the form
+      {"\"-5\"", -5},   // a negative number reads as itself
       {"\"+8\"", 8},
       {"\"0\"", 0},
       {"\"999\"", 999},

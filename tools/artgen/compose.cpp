@@ -9,9 +9,7 @@ namespace zampo::art {
 
 namespace {
 
-void give_pictures(Display& d) {
-  d.copy_shared_pictures();
-}
+void give_pictures(Display& d) { d.copy_shared_pictures(); }
 
 void show_digits(Display& d, const int (&digits)[4]) {
   const ElementId digit_slots[] = {Im_NumPos1, Im_NumPos2, Im_NumPos3, Im_NumPos4};

@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "elements/elements.h"
 #include "artgen/photo_kit.h"
+#include "elements/elements.h"
 
 namespace zampo::art {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "elements/elements.h"
 #include "artgen/photo_kit.h"
 #include "artgen/segment_art.h"
 #include "artgen/sprite_grid.h"
+#include "elements/elements.h"
 
 namespace zampo::art {
 

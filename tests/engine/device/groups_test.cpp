@@ -49,11 +49,10 @@ std::set<std::string> bird_set(const std::string& suffix) {
 }
 
 TEST(GroupOperations, EachPairTouchesExactlyItsElements) {
-  const auto dogs = merge({range("Im_Zampo1", {"down", "up", "Hup", "Hdown"}),
-                           range("Im_Zampo2", {"down", "up", "Hup", "Hdown"}),
-                           range("Im_Zampo3", {"down", "up", "Hup", "Hdown"}),
-                           range("Im_Zampo4", {"down", "up", "Hup", "Hdown"}),
-                           names({"Im_Zampo0down", "Im_Zampo0up", "Im_Zampo5down"})});
+  const auto dogs =
+      merge({range("Im_Zampo1", {"down", "up", "Hup", "Hdown"}), range("Im_Zampo2", {"down", "up", "Hup", "Hdown"}),
+             range("Im_Zampo3", {"down", "up", "Hup", "Hdown"}), range("Im_Zampo4", {"down", "up", "Hup", "Hdown"}),
+             names({"Im_Zampo0down", "Im_Zampo0up", "Im_Zampo5down"})});
   const auto row2 = names({"Im_Nota12", "Im_Nota22", "Im_Nota32", "Im_Nota42"});
   std::set<std::string> all_notes;
   for (int lane = 1; lane <= 4; ++lane) {
@@ -67,12 +66,11 @@ TEST(GroupOperations, EachPairTouchesExactlyItsElements) {
        bird_set("u")},
       {"CincioGiu", [](Device& d) { d.NascondiTuttoCincioGiu(); }, [](Device& d) { d.MostraTuttoCincioGiu(); },
        bird_set("d")},
-      {"CincioZeta(2)", [](Device& d) { d.NascondiTuttoCincioZeta(2); },
-       [](Device& d) { d.MostraTuttoCincioZeta(2); }, bird_set("z2")},
+      {"CincioZeta(2)", [](Device& d) { d.NascondiTuttoCincioZeta(2); }, [](Device& d) { d.MostraTuttoCincioZeta(2); },
+       bird_set("z2")},
       {"Cincio", [](Device& d) { d.NascondiTuttoCincio(); }, [](Device& d) { d.MostraTuttoCincio(); },
        merge({bird_set("u"), bird_set("d"), bird_set("z1"), bird_set("z2"), bird_set("z3")})},
-      {"NoteFila(2)", [](Device& d) { d.NascondiTuttoNoteFila(2); }, [](Device& d) { d.MostraTuttoNoteFila(2); },
-       row2},
+      {"NoteFila(2)", [](Device& d) { d.NascondiTuttoNoteFila(2); }, [](Device& d) { d.MostraTuttoNoteFila(2); }, row2},
       {"Note", [](Device& d) { d.NascondiTuttoNote(); }, [](Device& d) { d.MostraTuttoNote(); }, all_notes},
       {"Fondale", [](Device& d) { d.NascondiTuttoFondale(); }, [](Device& d) { d.MostraTuttoFondale(); },
        names({"Im_Albero", "Im_Albero2", "Im_Erba1", "Im_Erba2", "Im_Plat1", "Im_Plat2", "Im_Plat3", "Im_Plat4"})},
@@ -91,9 +89,12 @@ TEST(GroupOperations, EachPairTouchesExactlyItsElements) {
 TEST(GroupOperations, ZampoGiuIsNotAMirrorPair) {
   auto rig = TestRig::created();
   Device& d = rig->d();
-  EXPECT_EQ(changed(d, [](Device& x) { x.NascondiZampoGiu(3); }, true),
+  EXPECT_EQ(changed(
+                d, [](Device& x) { x.NascondiZampoGiu(3); }, true),
             names({"Im_Zampo3down", "Im_Zampo3Hup", "Im_Zampo3Hdown"}));
-  EXPECT_EQ(changed(d, [](Device& x) { x.MostraZampoGiu(3); }, false), names({"Im_Zampo3down", "Im_Zampo3Hup"}));
+  EXPECT_EQ(changed(
+                d, [](Device& x) { x.MostraZampoGiu(3); }, false),
+            names({"Im_Zampo3down", "Im_Zampo3Hup"}));
 
   // Shown over a striking hammer, both hammer pictures stay up.
   d.NascondiTuttoZampo();
@@ -109,8 +110,8 @@ TEST(Display, OnlyARealChangeMarksTheRectangleDirty) {
   std::vector<Rect> dirty;
   d.display().set_dirty_listener([&](const Rect& r) { dirty.push_back(r); });
 
-  d.show(Im_Base);  // already shown
-  d.hide(Im_Crash);  // already hidden
+  d.show(Im_Base);                                 // already shown
+  d.hide(Im_Crash);                                // already hidden
   d.display().set_picture(Im_NumPos1, NoElement);  // already empty
   EXPECT_TRUE(dirty.empty());
 
@@ -132,12 +133,11 @@ TEST(Display, HitTestFindsTheTopmostVisibleElement) {
     ElementId expected;
   };
   const Case closed_device[] = {
-      {5, 5, Im_Base},          // the photograph's edge, outside the lid
-      {100, 100, Im_BaseTop},   // the lid over the screen
-      {160, 290, Sh_Open},      // the tab lies over the lid
-      {280, 400, Puls_Hit},     // a face without handlers still takes the press
-      {215, 503, Puls_GameA},
-      {238, 545, Sh_ACL},
+      {5, 5, Im_Base},         // the photograph's edge, outside the lid
+      {100, 100, Im_BaseTop},  // the lid over the screen
+      {160, 290, Sh_Open},     // the tab lies over the lid
+      {280, 400, Puls_Hit},    // a face without handlers still takes the press
+      {215, 503, Puls_GameA}, {238, 545, Sh_ACL},
   };
   for (const auto& c : closed_device) EXPECT_EQ(d.hit_test(c.x, c.y), c.expected) << c.x << "," << c.y;
 

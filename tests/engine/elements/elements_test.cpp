@@ -1,10 +1,11 @@
 // The element table, the picture sharing and the index tables.
+#include "elements/elements.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "elements/elements.h"
 #include "fakes.h"
 
 namespace zampo {
@@ -39,9 +40,9 @@ TEST(ElementTable, CreationOrderFixesTheLayering) {
   // A few orderings the scene depends on: the branch under the birds, the
   // pianist under his hands and the piano, the lid over every segment.
   const std::pair<ElementId, ElementId> below_above[] = {
-      {Im_Base, Im_Albero},          {Im_Albero, Im_Cincio1d},      {Im_Tastino1, Im_Tastino1hand1},
-      {Im_Tastino1, Im_Piano1},      {Im_Tastino2, Im_Nota11},      {Im_NumPos1, Im_TimeAM},
-      {Im_Num9, Sh_screen},          {Sh_screen, Im_BaseTop},       {Im_BaseTop, Puls_Hit},
+      {Im_Base, Im_Albero},     {Im_Albero, Im_Cincio1d}, {Im_Tastino1, Im_Tastino1hand1},
+      {Im_Tastino1, Im_Piano1}, {Im_Tastino2, Im_Nota11}, {Im_NumPos1, Im_TimeAM},
+      {Im_Num9, Sh_screen},     {Sh_screen, Im_BaseTop},  {Im_BaseTop, Puls_Hit},
       {Im_BaseTop, Sh_Open},
   };
   for (auto [below, above] : below_above) EXPECT_LT(below, above) << name(below) << " / " << name(above);
@@ -50,9 +51,9 @@ TEST(ElementTable, CreationOrderFixesTheLayering) {
 }
 
 TEST(ElementTable, OnlyThePhotographsDigitSlotsAndClickAreasStartVisible) {
-  const std::set<std::string> expected = {"Im_Base",    "Im_NumPos1", "Im_NumPos2",  "Im_NumPos3", "Im_NumPos4",
-                                          "Sh_screen",  "Im_BaseTop", "Puls_Hit",    "Puls_GameA", "Puls_GameB",
-                                          "Puls_Time",  "Sh_Open",    "Sh_Movement", "Sh_ACL",     "Sh_Alarm"};
+  const std::set<std::string> expected = {"Im_Base",   "Im_NumPos1", "Im_NumPos2",  "Im_NumPos3", "Im_NumPos4",
+                                          "Sh_screen", "Im_BaseTop", "Puls_Hit",    "Puls_GameA", "Puls_GameB",
+                                          "Puls_Time", "Sh_Open",    "Sh_Movement", "Sh_ACL",     "Sh_Alarm"};
   auto rig = TestRig::created();
   std::set<std::string> visible;
   for (int i = 0; i < ElementCount; ++i) {

@@ -1,13 +1,14 @@
 // GameTimer's rules on the virtual clock, and BloccaTimers.
+#include "timer/game_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "timer/game_timer.h"
-#include "virtual_timer_host.h"
 #include "fakes.h"
+#include "virtual_timer_host.h"
 
 namespace zampo {
 namespace {
@@ -148,10 +149,10 @@ TEST(BloccaTimers, StopsThirteenTimersInOrderAndLeavesTheClock) {
 TEST(Timers, CreatedDisabledWithTheirDesignIntervals) {
   auto rig = testing::TestRig::created();
   const std::pair<const char*, unsigned> design[] = {
-      {"TimerClock", 1},   {"TimerMusicaAvvio", 1},    {"TimerJump", 1},           {"TimerMissJump", 1},
-      {"TimerHammer", 150}, {"TimerNoteOut", 350},     {"TimerGioco", 500},        {"TimerCincio", 300},
-      {"TimerMissNoteCincio", 1}, {"TimerMissNoteZampo", 1}, {"TimerBonus", 1},     {"TimerBlink", 1},
-      {"TimerOver", 1700}, {"TimerOver2", 300000},
+      {"TimerClock", 1},          {"TimerMusicaAvvio", 1},   {"TimerJump", 1},    {"TimerMissJump", 1},
+      {"TimerHammer", 150},       {"TimerNoteOut", 350},     {"TimerGioco", 500}, {"TimerCincio", 300},
+      {"TimerMissNoteCincio", 1}, {"TimerMissNoteZampo", 1}, {"TimerBonus", 1},   {"TimerBlink", 1},
+      {"TimerOver", 1700},        {"TimerOver2", 300000},
   };
   auto all = rig->d().timers();
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -180,7 +181,7 @@ TEST(FormCreate, AValueOfAnotherTypeStopsTheHandlerAtThatRead) {
   rig.settings.text["hiscorea"] = "55";
   EXPECT_THROW(rig.d().FormCreate(), SettingsError);
   EXPECT_EQ(rig.d().HiscoreA, 55);
-  EXPECT_EQ(rig.d().GameMode, 0);  // the steps after the failed read were not done
+  EXPECT_EQ(rig.d().GameMode, 0);                            // the steps after the failed read were not done
   EXPECT_EQ(rig.d().display().picture(Im_Miss3), Im_Miss1);  // the earlier steps were
 }
 

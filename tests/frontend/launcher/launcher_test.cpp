@@ -10,12 +10,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "fakes.h"
 #include "game_window.h"
 #include "launcher/about_form.h"
 #include "launcher/game_window_menu.h"
 #include "launcher/link_label.h"
 #include "launcher/splash_form.h"
-#include "fakes.h"
 
 namespace zampo {
 namespace {
