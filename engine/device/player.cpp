@@ -3,14 +3,6 @@
 
 namespace zampo {
 
-namespace {
-
-constexpr int kKeyCtrl = 17;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyRight = 39;
-
-}  // namespace
-
 void Device::FormKeyDown(int key) {
   // Starts a move one platform over, or a fall when the dog is at that end of the row.
   auto move = [this](bool left) {
@@ -31,7 +23,7 @@ void Device::FormKeyDown(int key) {
     TimerJump.set_enabled(true);
   };
 
-  if (key == kKeyCtrl) {
+  if (key == keys::kControl) {
     hide(Puls_Hit);
     if (!ControlsEnabled || !HitArmed) return;
     HitArmed = false;
@@ -52,13 +44,13 @@ void Device::FormKeyDown(int key) {
     TimerNoteOut.set_enabled(true);
     Score += PointsPerNote;
     TrasformaScore(Score);
-  } else if (key == kKeyLeft || key == kKeyRight) {
-    if (ControlsEnabled) move(key == kKeyLeft);
+  } else if (key == keys::kLeft || key == keys::kRight) {
+    if (ControlsEnabled) move(key == keys::kLeft);
   }
 }
 
 void Device::FormKeyUp(int key) {
-  if (key != kKeyCtrl) return;
+  if (key != keys::kControl) return;
   HitArmed = true;
   show(Puls_Hit);
 }

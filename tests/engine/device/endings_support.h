@@ -10,22 +10,12 @@
 #include <string>
 
 #include "fakes.h"
+#include "play_support.h"
 
 namespace zampo::testing::endings {
 
-// Intro length from the release of a game button to the start of play.
-inline constexpr std::uint64_t kIntroMs = 6671;
-
-// Opens the lid, presses and releases a game button and runs the intro.
-template <class Rig>
-void start_play(Rig& rig, ElementId button = Puls_GameA) {
-  Device& d = rig.d();
-  const ShiftState left{.left = true};
-  d.mouse_up(Sh_Open, MouseButton::Left, {}, 1, 1);
-  d.mouse_down(button, MouseButton::Left, left, 1, 1);
-  d.mouse_up(button, MouseButton::Left, {}, 1, 1);
-  rig.timers.advance(kIntroMs);
-}
+using testing::kIntroMs;
+using testing::start_play;
 
 inline void press(Device& d, ElementId button) {
   d.mouse_down(button, MouseButton::Left, ShiftState{.left = true}, 1, 1);

@@ -13,7 +13,8 @@ namespace zampo::testing {
 constexpr std::uint64_t kIntroMs = 6671;
 
 // Opens the lid and presses and releases the game button.
-inline void release_game_button(TestRig& rig, ElementId button) {
+template <class Rig>
+void release_game_button(Rig& rig, ElementId button) {
   Device& d = rig.d();
   d.mouse_up(Sh_Open, MouseButton::Left, {}, 1, 1);
   d.mouse_down(button, MouseButton::Left, ShiftState{.left = true}, 1, 1);
@@ -22,7 +23,8 @@ inline void release_game_button(TestRig& rig, ElementId button) {
 
 // Plays the intro to its end: the dog stands on platform 2 and the first beat
 // is one TimerGioco interval away.
-inline void start_play(TestRig& rig, ElementId button = Puls_GameA) {
+template <class Rig>
+void start_play(Rig& rig, ElementId button = Puls_GameA) {
   release_game_button(rig, button);
   rig.timers.advance(kIntroMs);
 }
