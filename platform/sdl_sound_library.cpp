@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace zampo {
@@ -40,6 +41,28 @@ bool read_sample_file(const std::string& path, std::vector<unsigned char>& bytes
   ::close(fd);
   return ok;
 }
+// Whether a RIFF WAVE file holds every chunk its headers promise. The mixer
+// would play the part of a cut file that is there; a cut sample counts as
+// missing instead. Other formats are left to the mixer.
+bool wave_complete(const std::vector<unsigned char>& b) {
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(b[at]) | static_cast<std::size_t>(b[at + 1]) << 8 |
+           static_cast<std::size_t>(b[at + 2]) << 16 | static_cast<std::size_t>(b[at + 3]) << 24;
+  };
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    return true;
+  }
+  bool data = false;
+  std::size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const std::size_t length = u32(at + 4);
+    if (length > b.size() - at - 8) return false;
+    data = data || std::memcmp(b.data() + at, "data", 4) == 0;
+    at += 8 + length + (length & 1);
+  }
+  return data;
+}
+
 }  // namespace
 
 SdlSoundLibrary::~SdlSoundLibrary() { Close(); }
@@ -72,7 +95,7 @@ std::string SdlSoundLibrary::driver_name() const {
 SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {
   if (!open_) return 0;
   std::vector<unsigned char> bytes;
-  if (!read_sample_file(path, bytes)) return 0;
+  if (!read_sample_file(path, bytes) || !wave_complete(bytes)) return 0;
   // The mixer converts the samples into a chunk of its own; the bytes may go after.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return reinterpret_cast<SampleHandle>(Mix_LoadWAV_RW(rw, 1));

@@ -135,8 +135,10 @@ TEST(SdlSoundLibrary, OnlyAWholeWavInARegularFileLoadsNothingElseBlocksOrFloods)
       {"a whole WAV", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole; }, true},
       {"a link to a whole WAV", [&](const fs::path& f) { fs::create_symlink(good, f); }, true},
       {"missing", [](const fs::path&) {}, false},
-      // The mixer keeps what a cut file holds: here nothing, which plays as silence.
-      {"the header only", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 44); }, true},
+      // The mixer alone would play what a cut file holds.
+      {"the header only", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 44); }, false},
+      {"cut in the samples", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 4000); },
+       false},
       {"cut inside the header", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 20); },
        false},
       {"text", [](const fs::path& f) { std::ofstream(f) << "not a sound"; }, false},
