@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -396,7 +397,7 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
   std::ofstream(file_) << padded_key(3000);
   std::mt19937 rng(12345);
   constexpr int kRounds = 60;
-  int killed_mid_run = 0;
+  int killed_mid_write = 0;  // rounds whose kill left a temporary behind
   for (int round = 0; round < kRounds; ++round) {
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
@@ -413,7 +414,7 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);
-    killed_mid_run += WIFSIGNALED(status);
+    killed_mid_write += fs::exists(file_.string() + ".tmp" + std::to_string(writer));
     // The file is whole: every padding value and a value of each name the writer wrote.
     FileSettings s(file_);
     ASSERT_EQ(s.ReadInteger("", "Pad0", -1), 1000000) << "round " << round;
@@ -422,7 +423,9 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
     const int mode = s.ReadInteger("", "SoundMode", -1);
     ASSERT_TRUE(mode >= -1 && mode <= 2) << mode;
   }
-  EXPECT_EQ(killed_mid_run, kRounds);
+  // The kills did land inside writes, not only between them.
+  EXPECT_GT(killed_mid_write, 0);
+  std::cout << killed_mid_write << " of " << kRounds << " kills landed inside a write\n";
   // The temporaries of the killed writers are gone after the next write.
   FileSettings(file_).WriteInteger("", "HiScoreB", 1);
   for (const auto& e : fs::directory_iterator(file_.parent_path())) {
