@@ -315,11 +315,10 @@ class LauncherTest : public QObject {
     l.activate_game_window();
     // A held key: one press, then the repeats the window system makes of it.
     QTest::sendKeyEvent(QTest::KeyAction::Press, &l.Form1, Qt::Key(key), QString(), {});
+    // Through the shortcut map, as the window system's keys come.
     for (int i = 0; i < 10; ++i) {
-      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
-      QApplication::sendEvent(&l.Form1, &release);
-      QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-      QApplication::sendEvent(&l.Form1, &repeat);
+      QTest::simulateEvent(&l.Form1, false, key, Qt::NoModifier, QString(), true);
+      QTest::simulateEvent(&l.Form1, true, key, Qt::NoModifier, QString(), true);
     }
     QTest::sendKeyEvent(QTest::KeyAction::Release, &l.Form1, Qt::Key(key), QString(), {});
     QCOMPARE(l.opened.size(), 1);
