@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 
 #include "device_controller.h"
 #include "error_box.h"
@@ -38,6 +39,8 @@ int run_simulator(int argc, char** argv) {
     pictures = PictureSet::load(picture_dir);
     photos = LauncherPhotos::load(picture_dir);
   } catch (const std::exception& e) {
+    // Also on the error stream, for whoever started the program from a terminal or a script.
+    std::fprintf(stderr, "%s\n", e.what());
     show_error_box(nullptr, QString::fromUtf8(e.what()));
     return 1;
   }

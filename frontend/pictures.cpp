@@ -2,7 +2,10 @@
 
 #include <jpeglib.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <csetjmp>
 #include <cstdio>
@@ -23,6 +26,12 @@ void jpeg_error_exit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
+// A warning (a cut file, corrupt data) would leave part of the picture grey;
+// it is an error like any other.
+void jpeg_emit_message(j_common_ptr cinfo, int msg_level) {
+  if (msg_level < 0) jpeg_error_exit(cinfo);
+}
+
 QString describe(PictureKind kind) {
   switch (kind) {
     case PictureKind::Jpeg: return "a JPEG photograph";
@@ -32,6 +41,51 @@ QString describe(PictureKind kind) {
   }
 }
 
+// Far above any picture of ours; a file this large is not one.
+constexpr qint64 kMaxPictureBytes = 16 << 20;
+
+// The file's bytes; only a regular file is opened, so a FIFO cannot block the
+// program and a device cannot feed it without end.
+QByteArray read_picture_file(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw PictureError(("Missing picture " + path).toStdString());
+  if (!info.isFile()) throw PictureError((path + " is not a regular file").toStdString());
+  if (info.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw PictureError(("Cannot open " + path).toStdString());
+  const QByteArray bytes = file.read(kMaxPictureBytes + 1);
+  if (bytes.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
+  return bytes;
+}
+
+// Whether an uncompressed bitmap holds every row its header promises: the
+// reader fills a cut one up without a word.
+bool bitmap_complete(const QByteArray& bytes) {
+  const auto u32 = [&](int at) {
+    quint32 v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<quint8>(bytes[at + k]);
+    return v;
+  };
+  if (bytes.size() < 54) return false;
+  const quint32 compression = u32(30);
+  if (compression != 0) return true;
+  const qint64 width = static_cast<qint32>(u32(18));
+  const qint64 height = qAbs(static_cast<qint64>(static_cast<qint32>(u32(22))));
+  const qint64 bits = static_cast<quint16>(u32(28) & 0xFFFF);
+  const qint64 stride = (width * bits + 31) / 32 * 4;
+  return width > 0 && static_cast<qint64>(u32(10)) + stride * height <= bytes.size();
+}
+
+[[noreturn]] void wrong_size(const QString& path, QSize actual, QSize expected) {
+  throw PictureError(QString("%1 is %2 x %3 pixels; it needs to be %4 x %5")
+                         .arg(path)
+                         .arg(actual.width())
+                         .arg(actual.height())
+                         .arg(expected.width())
+                         .arg(expected.height())
+                         .toStdString());
+}
+
 }  // namespace
 
 namespace {
@@ -39,12 +93,21 @@ namespace {
 // Decodes into rows handed out by alloc(ctx, width, height) (which returns the
 // image, or null). No C++ object lives in this frame, so the error handler's
 // longjmp back into it is safe.
+// A header whose size is not expected_width x expected_height (when they are
+// not 0) stops before anything of that size is allocated; width and height
+// then hold what the header claims.
 using RowAlloc = QImage* (*)(void* ctx, int width, int height);
-bool decode_jpeg_rows(const unsigned char* data, unsigned long size, RowAlloc alloc, void* ctx, char* message) {
+struct JpegSize {
+  unsigned expected_width, expected_height;
+  unsigned width = 0, height = 0;
+};
+bool decode_jpeg_rows(const unsigned char* data, unsigned long size, JpegSize& dims, RowAlloc alloc, void* ctx,
+                      char* message) {
   jpeg_decompress_struct cinfo;
   JpegErrorManager err;
   cinfo.err = jpeg_std_error(&err.base);
   err.base.error_exit = jpeg_error_exit;
+  err.base.emit_message = jpeg_emit_message;
   if (setjmp(err.jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&cinfo);
@@ -53,6 +116,13 @@ bool decode_jpeg_rows(const unsigned char* data, unsigned long size, RowAlloc al
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
+  dims.width = cinfo.image_width;
+  dims.height = cinfo.image_height;
+  if (dims.expected_width != 0 && (dims.width != dims.expected_width || dims.height != dims.expected_height)) {
+    message[0] = '\0';
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
   cinfo.out_color_space = JCS_EXT_BGRX;
   jpeg_start_decompress(&cinfo);
   QImage* image = alloc(ctx, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
@@ -72,10 +142,8 @@ bool decode_jpeg_rows(const unsigned char* data, unsigned long size, RowAlloc al
 
 }  // namespace
 
-QImage decode_jpeg(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw PictureError(("Missing picture " + path).toStdString());
-  const QByteArray bytes = file.readAll();
+QImage decode_jpeg(const QString& path, QSize expected) {
+  const QByteArray bytes = read_picture_file(path);
   QImage image;
   char message[JMSG_LENGTH_MAX] = {};
   const RowAlloc alloc = [](void* ctx, int w, int h) -> QImage* {
@@ -83,17 +151,29 @@ QImage decode_jpeg(const QString& path) {
     *img = QImage(w, h, QImage::Format_RGB32);
     return img->isNull() ? nullptr : img;
   };
+  JpegSize dims{expected.isValid() ? static_cast<unsigned>(expected.width()) : 0,
+                expected.isValid() ? static_cast<unsigned>(expected.height()) : 0};
   if (!decode_jpeg_rows(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                        static_cast<unsigned long>(bytes.size()), alloc, &image, message)) {
+                        static_cast<unsigned long>(bytes.size()), dims, alloc, &image, message)) {
+    if (message[0] == '\0') {
+      wrong_size(path, QSize(static_cast<int>(dims.width), static_cast<int>(dims.height)), expected);
+    }
     throw PictureError(("Cannot decode " + path + ": " + QString::fromLocal8Bit(message)).toStdString());
   }
   return image;
 }
 
-QImage load_asset(const QString& path, PictureKind kind) {
-  if (kind == PictureKind::Jpeg) return decode_jpeg(path);
-  if (!QFile::exists(path)) throw PictureError(("Missing picture " + path).toStdString());
-  QImage image(path, "BMP");
+QImage load_asset(const QString& path, PictureKind kind, QSize expected) {
+  if (kind == PictureKind::Jpeg) return decode_jpeg(path, expected);
+  QByteArray bytes = read_picture_file(path);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "BMP");
+  // The header's size first, so a bitmap claiming a huge one is never decoded.
+  const QSize claimed = reader.size();
+  if (!claimed.isValid()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
+  if (expected.isValid() && claimed != expected) wrong_size(path, claimed, expected);
+  if (!bitmap_complete(bytes)) throw PictureError((path + " is cut short").toStdString());
+  const QImage image = reader.read();
   if (image.isNull()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
   const int depth = kind == PictureKind::Bits1 ? 1 : 4;
   if ((depth == 1 && image.format() != QImage::Format_Mono && image.format() != QImage::Format_MonoLSB) ||
@@ -132,17 +212,9 @@ PictureSet PictureSet::load(const QString& dir) {
     const auto& s = kElements[i];
     if (!s.has_own_asset()) continue;
     const QString path = dir + "/" + s.name + asset_extension(s.picture);
-    QImage image = load_asset(path, s.picture);
-    if (image.width() != s.width || image.height() != s.height) {
-      throw PictureError(QString("%1 is %2 x %3 pixels; %4 needs %5 x %6")
-                             .arg(path)
-                             .arg(image.width())
-                             .arg(image.height())
-                             .arg(s.name)
-                             .arg(s.width)
-                             .arg(s.height)
-                             .toStdString());
-    }
+    const QSize size(s.width, s.height);
+    QImage image = load_asset(path, s.picture, size);
+    if (image.size() != size) wrong_size(path, image.size(), size);
     images[i] = std::move(image);
   }
   return from_images(images);

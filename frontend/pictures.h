@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <stdexcept>
@@ -20,11 +21,14 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Decodes a JPEG file with libjpeg into an RGB32 image; throws PictureError naming the file.
-QImage decode_jpeg(const QString& path);
+// Decodes a JPEG file with libjpeg into an RGB32 image; throws PictureError
+// naming the file. With an expected size, a header claiming another size is
+// refused before decoding.
+QImage decode_jpeg(const QString& path, QSize expected = QSize());
 
-// Loads one asset: JPEG through libjpeg, palette bitmaps through Qt.
-QImage load_asset(const QString& path, PictureKind kind);
+// Loads one asset: JPEG through libjpeg, palette bitmaps through Qt; only
+// regular files of a sane size are read.
+QImage load_asset(const QString& path, PictureKind kind, QSize expected = QSize());
 
 class PictureSet {
  public:

@@ -2,13 +2,67 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace zampo {
 
 namespace {
 constexpr int kBufferFrames = 512;  // 23 ms at 22050 Hz
 
+// Far above any sample of ours; a file this large is not one.
+constexpr std::size_t kMaxSampleBytes = 16 << 20;
+
 Mix_Chunk* chunk_of(SampleHandle h) { return reinterpret_cast<Mix_Chunk*>(h); }
+
+// The bytes of a regular file of a sane size, else nothing. The open does not
+// block, so a FIFO cannot hang the program, and a device is never read.
+bool read_sample_file(const std::string& path, std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxSampleBytes;
+  unsigned char buffer[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    ok = bytes.size() <= kMaxSampleBytes;
+  }
+  ::close(fd);
+  return ok;
+}
+// Whether a RIFF WAVE file holds every chunk its headers promise. The mixer
+// would play the part of a cut file that is there; a cut sample counts as
+// missing instead. Other formats are left to the mixer.
+bool wave_complete(const std::vector<unsigned char>& b) {
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(b[at]) | static_cast<std::size_t>(b[at + 1]) << 8 |
+           static_cast<std::size_t>(b[at + 2]) << 16 | static_cast<std::size_t>(b[at + 3]) << 24;
+  };
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    return true;
+  }
+  bool data = false;
+  std::size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const std::size_t length = u32(at + 4);
+    if (length > b.size() - at - 8) return false;
+    data = data || std::memcmp(b.data() + at, "data", 4) == 0;
+    at += 8 + length + (length & 1);
+  }
+  return data;
+}
+
 }  // namespace
 
 SdlSoundLibrary::~SdlSoundLibrary() { Close(); }
@@ -40,7 +94,11 @@ std::string SdlSoundLibrary::driver_name() const {
 
 SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {
   if (!open_) return 0;
-  return reinterpret_cast<SampleHandle>(Mix_LoadWAV(path.c_str()));
+  std::vector<unsigned char> bytes;
+  if (!read_sample_file(path, bytes) || !wave_complete(bytes)) return 0;
+  // The mixer converts the samples into a chunk of its own; the bytes may go after.
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return reinterpret_cast<SampleHandle>(Mix_LoadWAV_RW(rw, 1));
 }
 
 int SdlSoundLibrary::PlaySound(int channel, SampleHandle sample) {

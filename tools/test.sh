@@ -2,7 +2,8 @@
 # Installs what is missing, checks the formatting, builds everything with
 # warnings as errors and runs every test; then builds everything again with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
-# and runs every test there too.
+# and runs every test there too. Between the two, the settings reader is
+# fuzzed for a few seconds in a clang build of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -23,6 +24,12 @@ echo "== build and test"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== settings reader fuzzing (a few seconds, clang, its own build folder)"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMPO_ENGINE_ONLY=ON \
+  -DZAMPO_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$root/build-fuzz" --target settings_fuzz -j"$jobs"
+ctest --test-dir "$root/build-fuzz" -R settings_fuzz --output-on-failure
 
 echo "== sanitizer build and test"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

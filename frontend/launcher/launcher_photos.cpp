@@ -8,18 +8,7 @@ namespace {
 
 QImage load_photo(const QString& dir, const char* name, int width, int height) {
   const QString path = dir + "/" + name + ".jpg";
-  QImage image = decode_jpeg(path);
-  if (image.width() != width || image.height() != height) {
-    throw PictureError(QString("%1 is %2 x %3 pixels; %4 needs %5 x %6")
-                           .arg(path)
-                           .arg(image.width())
-                           .arg(image.height())
-                           .arg(name)
-                           .arg(width)
-                           .arg(height)
-                           .toStdString());
-  }
-  return image;
+  return decode_jpeg(path, QSize(width, height));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ void SplashForm::build_menu() {
     a->setShortcut(shortcut);
     // Acts while a window that carries the action (the game window) is active.
     a->setShortcutContext(Qt::WindowShortcut);
+    // A held key acts once: repeats would start a viewer per repeat.
+    a->setAutoRepeat(false);
     connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
     return a;
   };

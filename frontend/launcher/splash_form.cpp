@@ -1,6 +1,7 @@
 #include "launcher/splash_form.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -128,9 +129,13 @@ void SplashForm::bring_up() {
 }
 
 void SplashForm::FormCreate() {
+  // Empty and waiting until the stored choice is known: a read that fails
+  // leaves no output chosen that the user never picked.
+  CB_Sound->setCurrentIndex(-1);
+  Puls_Play->setEnabled(false);
   CB_Sound->setCurrentIndex(ctx_.controller.stored_sound_mode());
   // An index the list cannot select leaves it empty, and PLAY waits for a choice.
-  if (CB_Sound->currentIndex() < 0) Puls_Play->setEnabled(false);
+  if (CB_Sound->currentIndex() >= 0) Puls_Play->setEnabled(true);
 }
 
 void SplashForm::CB_SoundChange() {
@@ -160,6 +165,13 @@ void SplashForm::Puls_PlayClick() {
   // The launcher was the active window; the game window takes over the keyboard.
   ctx_.game_window.raise();
   ctx_.game_window.activateWindow();
+}
+
+void SplashForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // Before PLAY the game window is off the screen; without the launcher
+  // nothing would be left to use or to quit with.
+  if (!closed_for_good_) ctx_.game_window.close();
 }
 
 void SplashForm::sound_start_failed() {

@@ -72,6 +72,9 @@ class SplashForm : public QWidget {
   QAction* PM_9N4 = nullptr;
   QAction* PM_10Exit = nullptr;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void build_elements(const QImage& piccina);
   void build_menu();

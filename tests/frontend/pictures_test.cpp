@@ -2,6 +2,8 @@
 // one is reported by its file name.
 #include "pictures.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,12 +72,25 @@ class PicturesTest : public QObject {
                                 << "text";
     QTest::newRow("truncated JPEG") << "Im_Base.jpg"
                                     << "truncate";
+    QTest::newRow("truncated bitmap") << "Im_Piano1.bmp"
+                                      << "truncate";
     QTest::newRow("not a bitmap") << "Im_Albero.bmp"
                                   << "text";
     QTest::newRow("wrong size") << "Im_Plat2.bmp"
                                 << "resize";
     QTest::newRow("1-bit where 4-bit belongs") << "Im_Piano1.bmp"
                                                << "mono";
+    // Each of these once hung the program, or ate memory without limit.
+    QTest::newRow("a FIFO for a photograph") << "Im_Base.jpg"
+                                             << "fifo";
+    QTest::newRow("a FIFO for a bitmap") << "Im_Crash.bmp"
+                                         << "fifo";
+    QTest::newRow("a link to /dev/zero") << "Im_BaseTop.jpg"
+                                         << "zero";
+    QTest::newRow("a JPEG header claiming 65500 x 65500") << "Im_Base.jpg"
+                                                          << "huge header";
+    QTest::newRow("a bitmap header claiming 60000 x 60000") << "Im_Albero.bmp"
+                                                            << "huge header";
   }
 
   void aMissingOrBrokenPictureIsReportedByName() {
@@ -93,7 +108,8 @@ class PicturesTest : public QObject {
     } else if (damage == "truncate") {
       QFile f(path);
       QVERIFY(f.open(QIODevice::ReadWrite));
-      QVERIFY(f.resize(200));
+      // A bitmap loses only its last row's end: the reader alone would take that.
+      QVERIFY(f.resize(file.endsWith(".bmp") ? f.size() - 4 : 200));
     } else if (damage == "resize") {
       QImage img(16, 3, QImage::Format_Mono);
       img.fill(0);
@@ -102,12 +118,47 @@ class PicturesTest : public QObject {
       QImage img(35, 11, QImage::Format_Mono);
       img.fill(0);
       QVERIFY(img.save(path, "BMP"));
+    } else if (damage == "fifo") {
+      QFile::remove(path);
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (damage == "zero") {
+      QFile::remove(path);
+      QVERIFY(QFile::link("/dev/zero", path));
+    } else if (damage == "huge header") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray bytes = f.readAll();
+      if (file.endsWith(".jpg")) {
+        // The frame header: marker, length, precision, then height and width.
+        const qsizetype sof = bytes.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        for (int k : {5, 7}) {
+          bytes[sof + k] = char(0xFF);
+          bytes[sof + k + 1] = char(0xDC);
+        }
+      } else {
+        // Width and height of the bitmap's information header.
+        for (int k : {18, 22}) {
+          bytes[k] = char(0x60);
+          bytes[k + 1] = char(0xEA);
+          bytes[k + 2] = 0;
+          bytes[k + 3] = 0;
+        }
+      }
+      QVERIFY(f.seek(0));
+      QCOMPARE(f.write(bytes), bytes.size());
     }
     try {
       PictureSet::load(dir.path());
       QFAIL("no error");
     } catch (const PictureError& e) {
       QVERIFY2(QString(e.what()).contains(file), e.what());
+      // A size the header claims is refused as such, before any decoding.
+      // A photograph's claimed size is refused as such, before any decoding (the
+      // bitmap reader already refuses a header that large as unreadable).
+      if (damage == "huge header" && file.endsWith(".jpg")) {
+        QVERIFY2(QString(e.what()).contains("65500 x 65500"), e.what());
+      }
     }
   }
 };

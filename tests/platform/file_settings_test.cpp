@@ -2,11 +2,18 @@
 #include "file_settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 namespace zampo {
 namespace {
@@ -27,8 +34,9 @@ class FileSettingsTest : public ::testing::Test {
     fs::create_directories(file_.parent_path());
     std::ofstream(file_) << "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n" << body;
   }
-  std::string read_file() const {
-    std::ifstream in(file_);
+  std::string read_file() const { return read_bytes(file_); }
+  static std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -158,6 +166,272 @@ TEST_F(FileSettingsTest, AReaderNeverSeesAHalfWrittenFile) {
   // A temporary file left by a crash does not disturb readers either.
   std::ofstream(file_.string() + ".tmp99999") << "[HKEY_CURRENT_USER\\Software\\Tramonto\\Zampo";
   EXPECT_NE(s.ReadInteger("", "HiscoreA", -1), -1);
+}
+
+// Runs fn in a child process and waits at most a few seconds for it: a store
+// that blocks on a file fails the case instead of hanging the test.
+bool finishes_in_child(const std::function<void()>& fn, int& exit_code) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    fn();
+    ::_exit(0);
+  }
+  int status = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  return false;
+}
+
+TEST_F(FileSettingsTest, SomethingElseInPlaceOfTheFileIsTheStoresErrorNamingItNeverAHang) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+      {"a file far larger than any settings",
+       [](const fs::path& f) {
+         std::ofstream out(f);
+         out << "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n";
+         out << std::string(3 << 20, ';') << "\n";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(file_.parent_path());
+    c.make(file_);
+    // Exit codes of the child: 1 read did not fail, 2 error without the file's name,
+    // 3 write did not fail, 4 creating the key raised.
+    int code = -1;
+    const auto probe = [this] {
+      FileSettings s(file_);
+      try {
+        s.open_or_create_key();
+      } catch (...) {
+        ::_exit(4);
+      }
+      try {
+        s.ReadInteger("", "HiscoreA", 0);
+        ::_exit(1);
+      } catch (const SettingsError& e) {
+        if (std::string(e.what()).find(file_.string()) == std::string::npos) ::_exit(2);
+      }
+      try {
+        s.WriteInteger("", "HiScoreA", 5);
+        ::_exit(3);
+      } catch (const SettingsError& e) {
+        if (std::string(e.what()).find(file_.string()) == std::string::npos) ::_exit(2);
+      }
+    };
+    const auto type_before = fs::symlink_status(file_).type();
+    const auto size_before = fs::is_regular_file(fs::symlink_status(file_)) ? fs::file_size(file_) : 0;
+    ASSERT_TRUE(finishes_in_child(probe, code)) << "the store hangs";
+    EXPECT_EQ(code, 0);
+    // Whatever stood there is left as it was.
+    EXPECT_EQ(fs::symlink_status(file_).type(), type_before);
+    if (size_before != 0) {
+      EXPECT_EQ(fs::file_size(file_), size_before);
+    }
+  }
+}
+
+TEST_F(FileSettingsTest, AWriteKeepsEveryOtherByteAndTheFilesMode) {
+  struct Case {
+    const char* what;
+    std::string before;
+    mode_t mode;
+    std::string after;  // after writing HiScoreA = 7
+  };
+  const std::string key = "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]";
+  const Case cases[] = {
+      {"carriage returns in and outside the key",
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"a\\r\"\r\n\r\n" + key +
+           "\r\n\"HiScoreA\"=\"1\"\r\n\"SoundMode\"=\"2\"\r\n",
+       0644,
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"a\\r\"\r\n\r\n" + key +
+           "\r\n\"HiScoreA\"=\"7\"\r\n\"SoundMode\"=\"2\"\r\n"},
+      {"a new value takes the file's line end, before the blank line",
+       key + "\r\n\"SoundMode\"=\"2\"\r\n\r\n[Other]\r\n", 0640,
+       key + "\r\n\"SoundMode\"=\"2\"\r\n\"HiScoreA\"=\"7\"\r\n\r\n[Other]\r\n"},
+      {"a last line without an end", key + "\n\"SoundMode\"=\"2\"", 0664,
+       key + "\n\"SoundMode\"=\"2\"\n\"HiScoreA\"=\"7\"\n"},
+      {"a mark of UTF-8", "\xEF\xBB\xBF" + key + "\n", 0600, "\xEF\xBB\xBF" + key + "\n\"HiScoreA\"=\"7\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(file_.parent_path());
+    fs::remove(file_);
+    std::ofstream(file_, std::ios::binary) << c.before;
+    ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
+    FileSettings(file_).WriteInteger("", "HiScoreA", 7);
+    EXPECT_EQ(read_file(), c.after);
+    EXPECT_EQ(fs::status(file_).permissions(), static_cast<fs::perms>(c.mode));
+  }
+  // A file the store makes itself is the user's alone.
+  fs::remove(file_);
+  FileSettings(file_).WriteInteger("", "HiScoreA", 7);
+  EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The bytes of an ASCII text in UTF-16LE with its byte-order mark.
+std::string utf16le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST_F(FileSettingsTest, AFileOfTheRegistryEditorInUtf16IsReadAndWrittenBackInUtf16) {
+  const std::string head =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\r\n";
+  fs::create_directories(file_.parent_path());
+  // An accented letter outside the key comes through untouched too.
+  std::string before =
+      utf16le(head + "\"HiScoreA\"=\"120\"\r\n\"SoundMode\"=dword:00000001\r\n\r\n[Other]\r\n\"N\"=\"");
+  before += std::string("\xE8\x00", 2) + utf16le("\"\r\n").substr(2);
+  std::ofstream(file_, std::ios::binary) << before;
+  FileSettings s(file_);
+  EXPECT_EQ(s.ReadInteger("", "HiscoreA", 0), 120);
+  EXPECT_THROW(s.ReadInteger("", "SoundMode", -1), SettingsError);
+  s.WriteInteger("", "SoundMode", 2);
+  std::string after = utf16le(head + "\"HiScoreA\"=\"120\"\r\n\"SoundMode\"=\"2\"\r\n\r\n[Other]\r\n\"N\"=\"");
+  after += std::string("\xE8\x00", 2) + utf16le("\"\r\n").substr(2);
+  EXPECT_EQ(read_file(), after);
+  EXPECT_EQ(s.ReadInteger("", "SoundMode", -1), 2);
+}
+
+TEST_F(FileSettingsTest, AWriteThroughALinkReplacesItsTargetInTheTargetsFolder) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(file_.parent_path());
+  std::ofstream(elsewhere / "real.reg")
+      << "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"HiScoreB\"=\"9\"\n";
+  fs::create_symlink(elsewhere / "real.reg", dir_ / "hop");
+  fs::create_symlink("../hop", file_);  // a relative link to another link
+  FileSettings s(file_);
+  s.WriteInteger("", "HiScoreA", 5);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "hop"));
+  EXPECT_EQ(read_bytes(elsewhere / "real.reg"),
+            "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"HiScoreB\"=\"9\"\n\"HiScoreA\"=\"5\"\n");
+  EXPECT_EQ(s.ReadInteger("", "HiscoreB", 0), 9);
+  // Nothing of the write is left in the link's folder.
+  for (const auto& e : fs::directory_iterator(file_.parent_path())) {
+    EXPECT_EQ(e.path(), file_) << "left behind: " << e.path();
+  }
+}
+
+TEST_F(FileSettingsTest, TemporariesOfDeadWritersGoAtTheNextWriteThoseOfLiveOnesStay) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  fs::create_directories(file_.parent_path());
+  const fs::path stale = file_.string() + ".tmp" + std::to_string(dead);
+  const fs::path live = file_.string() + ".tmp" + std::to_string(::getppid());
+  const fs::path other = file_.string() + ".tmpnotapid";
+  for (const auto& p : {stale, live, other}) std::ofstream(p) << std::string(4096, 'x');
+  FileSettings(file_).WriteInteger("", "HiScoreA", 1);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// Every value of a padded file, so that a lost or torn write shows.
+std::string padded_key(int pads) {
+  std::string body = "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n";
+  for (int i = 0; i < pads; ++i) body += "\"Pad" + std::to_string(i) + "\"=\"" + std::to_string(1000000 + i) + "\"\n";
+  return body;
+}
+
+TEST_F(FileSettingsTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
+  fs::create_directories(file_.parent_path());
+  std::ofstream(file_) << padded_key(2000);
+  constexpr int kWrites = 60;
+  // Each writer adds values of its own names; a write that lost the other's
+  // update would drop one of them.
+  std::vector<pid_t> writers;
+  for (const char* who : {"A", "B"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FileSettings w(file_);
+      try {
+        for (int i = 0; i < kWrites; ++i) w.WriteInteger("", std::string(who) + std::to_string(i), i);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  FileSettings s(file_);
+  int lost = 0;
+  for (const char* who : {"A", "B"}) {
+    for (int i = 0; i < kWrites; ++i) lost += s.ReadInteger("", std::string(who) + std::to_string(i), -1) != i;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(s.ReadInteger("", "Pad1999", -1), 1001999);
+}
+
+TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
+  // The program's three writes: PLAY's sound choice, Reset Hiscores, a high score.
+  fs::create_directories(file_.parent_path());
+  std::ofstream(file_) << padded_key(3000);
+  std::mt19937 rng(12345);
+  constexpr int kRounds = 60;
+  int killed_mid_write = 0;  // rounds whose kill left a temporary behind
+  for (int round = 0; round < kRounds; ++round) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      FileSettings w(file_);
+      for (int i = 0;; ++i) {
+        w.WriteInteger("", "SoundMode", i % 3);
+        w.WriteInteger("", "HiScoreA", 0);
+        w.WriteInteger("", "HiScoreB", 0);
+        w.WriteInteger("", "HiScoreA", i % 1000);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    killed_mid_write += fs::exists(file_.string() + ".tmp" + std::to_string(writer));
+    // The file is whole: every padding value and a value of each name the writer wrote.
+    FileSettings s(file_);
+    ASSERT_EQ(s.ReadInteger("", "Pad0", -1), 1000000) << "round " << round;
+    ASSERT_EQ(s.ReadInteger("", "Pad2999", -1), 1002999) << "round " << round;
+    ASSERT_TRUE(read_file().ends_with("\n")) << "round " << round;
+    const int mode = s.ReadInteger("", "SoundMode", -1);
+    ASSERT_TRUE(mode >= -1 && mode <= 2) << mode;
+  }
+  // The kills did land inside writes, not only between them.
+  EXPECT_GT(killed_mid_write, 0);
+  std::cout << killed_mid_write << " of " << kRounds << " kills landed inside a write\n";
+  // The temporaries of the killed writers are gone after the next write.
+  FileSettings(file_).WriteInteger("", "HiScoreB", 1);
+  for (const auto& e : fs::directory_iterator(file_.parent_path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "ZampoVistalunga.reg" || name == "ZampoVistalunga.reg.lock") << name;
+  }
 }
 
 TEST(ParseInt32, AcceptsOnlySignAndDigits) {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -116,6 +118,48 @@ TEST(SdlSoundLibrary, TwoPlaysAreSummedAndSilenzioStopsBoth) {
   EXPECT_LT(sounding, std::size_t{2} * kRate * kSampleSeconds) << "the samples played on after Silenzio";
   const std::size_t tail = 4 * kBufferBytes / 2;
   for (std::size_t i = out.size() - tail; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "at sample " << i;
+}
+
+TEST(SdlSoundLibrary, OnlyAWholeWavInARegularFileLoadsNothingElseBlocksOrFloods) {
+  TempDir dir;
+  const fs::path good = dir.path() / "good.wav";
+  write_level_wav(good, 1000, 1);
+  std::ifstream in(good, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"a whole WAV", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole; }, true},
+      {"a link to a whole WAV", [&](const fs::path& f) { fs::create_symlink(good, f); }, true},
+      {"missing", [](const fs::path&) {}, false},
+      // The mixer alone would play what a cut file holds.
+      {"the header only", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 44); }, false},
+      {"cut in the samples", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 4000); },
+       false},
+      {"cut inside the header", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << whole.substr(0, 20); },
+       false},
+      {"text", [](const fs::path& f) { std::ofstream(f) << "not a sound"; }, false},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, false},
+  };
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlSoundLibrary library;
+  library.SetOutput(sound_constants::kOutputMultimedia);
+  ASSERT_TRUE(library.Init(sound_constants::kMixRate, sound_constants::kChannels, 0));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.path() / ("Chance" + std::to_string(n++) + ".wav");
+    c.make(file);
+    const SampleHandle h = library.SampleLoad(-1, file.string(), 0, 0, 0);
+    EXPECT_EQ(h != 0, c.loads);
+    library.SampleFree(h);
+  }
+  library.Close();
 }
 
 struct DriverCase {

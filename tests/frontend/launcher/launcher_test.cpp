@@ -48,7 +48,11 @@ struct Launcher {
   std::unique_ptr<AboutForm> about;
 
   explicit Launcher(const QString& sound_mode = QString()) {
-    if (!sound_mode.isNull()) rig->settings.text["soundmode"] = sound_mode.toStdString();
+    if (sound_mode.startsWith("dword:")) {
+      rig->settings.other_type["soundmode"] = true;
+    } else if (!sound_mode.isNull()) {
+      rig->settings.text["soundmode"] = sound_mode.toStdString();
+    }
     controller.report_error = [this](QWidget*, const QString& text) { errors << text; };
     controller.device().FormCreate();
     LauncherContext ctx{controller, Form1, [this] { ++terminated; }};
@@ -99,6 +103,7 @@ class LauncherTest : public QObject {
     QTest::newRow("2") << "2" << 2 << "(no sound)" << true;
     QTest::newRow("5") << "5" << -1 << "" << false;
     QTest::newRow("-1") << "-1" << -1 << "" << false;
+    QTest::newRow("another type") << "dword:00000000" << -1 << "" << false;
   }
   void formCreate() {
     QFETCH(QString, stored);
@@ -106,6 +111,9 @@ class LauncherTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, playEnabled);
     Launcher l(stored);
+    // Only a value of another type is an error, shown naming the value.
+    QCOMPARE(l.errors.size(), stored.startsWith("dword:") ? 1 : 0);
+    if (!l.errors.isEmpty()) QVERIFY(l.errors.front().contains("SoundMode"));
     QCOMPARE(l.splash->CB_Sound->currentIndex(), index);
     QCOMPARE(l.splash->CB_Sound->currentText(), text);
     QCOMPARE(l.splash->Puls_Play->isEnabled(), playEnabled);
@@ -293,6 +301,47 @@ class LauncherTest : public QObject {
                                         : QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(opened))});
     QCOMPARE(l.about->isVisible(), aboutShown);
     QCOMPARE(l.closes, closed ? 1 : 0);
+  }
+
+  void aHeldShortcutActsOncePerPress_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2") << int(Qt::Key_F2);
+    QTest::newRow("F3") << int(Qt::Key_F3);
+    QTest::newRow("F4") << int(Qt::Key_F4);
+  }
+  void aHeldShortcutActsOncePerPress() {
+    QFETCH(int, key);
+    Launcher l("2");
+    l.activate_game_window();
+    // A held key: one press, then the repeats the window system makes of it.
+    QTest::sendKeyEvent(QTest::KeyAction::Press, &l.Form1, Qt::Key(key), QString(), {});
+    // Through the shortcut map, as the window system's keys come.
+    for (int i = 0; i < 10; ++i) {
+      QTest::simulateEvent(&l.Form1, false, key, Qt::NoModifier, QString(), true);
+      QTest::simulateEvent(&l.Form1, true, key, Qt::NoModifier, QString(), true);
+    }
+    QTest::sendKeyEvent(QTest::KeyAction::Release, &l.Form1, Qt::Key(key), QString(), {});
+    QCOMPARE(l.opened.size(), 1);
+    // The next press acts again.
+    QTest::keyClick(&l.Form1, Qt::Key(key));
+    QCOMPARE(l.opened.size(), 2);
+  }
+
+  void closingTheLauncherBeforePlayEndsTheProgram_data() {
+    QTest::addColumn<bool>("afterPlay");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("before PLAY") << false << 1;
+    QTest::newRow("after PLAY") << true << 0;
+  }
+  void closingTheLauncherBeforePlayEndsTheProgram() {
+    QFETCH(bool, afterPlay);
+    QFETCH(int, closes);
+    Launcher l("2");
+    l.splash->show();
+    if (afterPlay) QTest::mouseClick(l.splash->Puls_Play, Qt::LeftButton);
+    // The window manager's close.
+    l.splash->close();
+    QCOMPARE(l.closes, closes);
   }
 
   void linksOpenTheirOwnText() {

@@ -1,0 +1,80 @@
+// The settings text: every file comes back byte for byte, whatever its
+// encoding or line ends, and values are found in any of them.
+#include "settings_text.h"
+
+#include <gtest/gtest.h>
+
+namespace zampo {
+namespace {
+
+const std::string kKey = "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]";
+
+std::string utf16le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST(SettingsText, EveryFileComesBackByteForByteAndItsValueIsFound) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ValueLookup::Kind kind;  // of "HiscoreA"
+    const char* text;
+  };
+  const Case cases[] = {
+      {"empty", "", ValueLookup::Kind::Missing, ""},
+      {"a lone carriage return inside a line", kKey + "\n\"HiScoreA\"=\"1\r2\"\r\n", ValueLookup::Kind::Text, "1\r2"},
+      {"no line end at the end", kKey + "\r\n\"HiScoreA\"=\"5\"\r", ValueLookup::Kind::Text, "5"},
+      {"a NUL ends the text", kKey + "\n\"HiScoreA\"=\"7" + std::string(1, '\0') + "9\"\n", ValueLookup::Kind::Text,
+       "7"},
+      {"the mark of UTF-8 alone", "\xEF\xBB\xBF", ValueLookup::Kind::Missing, ""},
+      {"UTF-16 with a value of another type", utf16le(kKey + "\r\n\"HiScoreA\"=dword:00000001\r\n"),
+       ValueLookup::Kind::OtherType, ""},
+      {"UTF-16 with an odd last byte", utf16le(kKey + "\r\n\"HiScoreA\"=\"3\"\r\n") + "x", ValueLookup::Kind::Text,
+       "3"},
+      // A surrogate pair, then a lone high and a lone low surrogate.
+      {"UTF-16 with surrogates whole and alone",
+       utf16le(kKey + "\r\n\"N\"=\"") + std::string("\x3D\xD8\x00\xDE\x3D\xD8\x41\x00\x00\xDE", 10) +
+           utf16le("\"\r\n\"HiScoreA\"=\"4\"").substr(2),
+       ValueLookup::Kind::Text, "4"},
+      {"the key's name in another case", "[hkey_current_user\\software\\TRAMONTO\\zampovistalunga]\n\"hiscorea\"=\"8\"",
+       ValueLookup::Kind::Text, "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SettingsText text = SettingsText::decode(c.bytes);
+    EXPECT_EQ(text.encode(), c.bytes);
+    const ValueLookup v = find_value(text, "HiscoreA");
+    EXPECT_EQ(v.kind, c.kind);
+    EXPECT_EQ(v.text, c.text);
+  }
+}
+
+TEST(SettingsText, AWriteToAFileWithoutTheKeyAddsItInTheFilesOwnForm) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"empty", "", kKey + "\n\"SoundMode\"=\"2\"\n"},
+      {"another key without a last line end", "[Other]\r\n\"X\"=\"1\"",
+       "[Other]\r\n\"X\"=\"1\"\r\n" + kKey + "\r\n\"SoundMode\"=\"2\"\r\n"},
+      {"UTF-16", utf16le("Windows Registry Editor Version 5.00\r\n"),
+       utf16le("Windows Registry Editor Version 5.00\r\n" + kKey + "\r\n\"SoundMode\"=\"2\"\r\n")},
+      {"UTF-16 with only its mark", "\xFF\xFE", utf16le(kKey + "\r\n\"SoundMode\"=\"2\"\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsText text = SettingsText::decode(c.before);
+    set_value(text, "SoundMode", 2);
+    EXPECT_EQ(text.encode(), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace zampo
