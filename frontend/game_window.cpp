@@ -162,7 +162,13 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = device_point(event->position().toPoint());
+  // On X11 a motion reported while the engine's last move of the window was
+  // still on its way to the server is relative to the old place: the drag
+  // would overshoot. The pointer on the desktop against the window's place
+  // as last set is what the move was computed from.
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const QPoint local = x11 && isWindow() ? event->globalPosition().toPoint() - pos() : event->position().toPoint();
+  const QPoint pos = device_point(local);
   const ElementId target = pressed_ != NoElement ? pressed_ : element_at(event->position().toPoint());
   if (pressed_ == NoElement) update_cursor(event->position().toPoint());
   if (target == NoElement) return;

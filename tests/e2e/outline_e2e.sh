@@ -2,7 +2,8 @@
 # The game window has the device's outline on a real X server (run under
 # xvfb-run): over a magenta root window, after PLAY the window's corners
 # show magenta and the pointer there is over the root window, while the
-# device itself covers its middle; at zoom 1 and at zoom 2.
+# device itself covers its middle, and a quick drag moves the window with the
+# pointer; at zoom 1 and at zoom 2.
 #
 #   outline_e2e.sh <run folder>
 #
@@ -88,6 +89,18 @@ check_zoom() { # zoom
   under=$(xdotool getmouselocation --shell | awk -F= '/^WINDOW=/{print $2}')
   [[ $under == "$game" ]] || fail "zoom $zoom: the device's middle is not the game window ($under)"
   echo "ok: zoom $zoom, a click in a corner goes to what lies below"
+  # A quick drag, motions sent without waiting for the window to follow:
+  # the window moves by exactly the pointer's displacement.
+  read -r wx wy < <(position "$game")
+  xdotool mousemove $((wx + 30 * zoom)) $((wy + 200 * zoom)) mousedown 1 \
+    mousemove $((wx + 60 * zoom)) $((wy + 220 * zoom)) mousemove $((wx + 70 * zoom)) $((wy + 230 * zoom)) \
+    mousemove $((wx + 90 * zoom)) $((wy + 240 * zoom)) mouseup 1
+  sleep 0.5
+  local nx ny
+  read -r nx ny < <(position "$game")
+  ((nx == wx + 60 * zoom && ny == wy + 40 * zoom)) ||
+    fail "zoom $zoom: a drag of $((60 * zoom)),$((40 * zoom)) moved the window by $((nx - wx)),$((ny - wy))"
+  echo "ok: zoom $zoom, a quick drag moves the window with the pointer"
   kill $program 2>/dev/null || true
   wait $program 2>/dev/null || true
   program=
