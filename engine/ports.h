@@ -111,6 +111,7 @@ namespace setting_names {
 inline constexpr const char* kSoundMode = "SoundMode";
 inline constexpr const char* kHiScoreA = "HiScoreA";
 inline constexpr const char* kHiScoreB = "HiScoreB";
+inline constexpr const char* kZoom = "Zoom";  // the game window's enlargement, 1 to 4
 }  // namespace setting_names
 
 // ---------------------------------------------------------------------------

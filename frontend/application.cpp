@@ -12,9 +12,13 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
+#include "pad_link.h"
+#include "sdl_pad_source.h"
 #include "sdl_sound_library.h"
 #include "system_services.h"
 #include "window_host.h"
+#include "window_outline.h"
+#include "zoom_setting.h"
 
 namespace zampo {
 
@@ -31,6 +35,12 @@ int run_simulator(int argc, char** argv) {
   QApplication::setApplicationName(kApplicationTitle);
   // Only the game window's close ends the program; the launcher and About box just hide.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  const ZoomOption zoom_option = parse_zoom_option(QCoreApplication::arguments());
+  if (!zoom_option.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(zoom_option.error));
+    return 2;
+  }
 
   PictureSet pictures;
   LauncherPhotos photos;
@@ -50,8 +60,21 @@ int run_simulator(int argc, char** argv) {
   SdlSoundLibrary sound_library;
   FileSettings settings(FileSettings::default_path());
 
-  GameWindow Form1(pictures);
-  WidgetWindowHost window_host(Form1);
+  // A zoom given on the command line is kept for the next start; a settings
+  // file that cannot be read or written costs the zoom, not the game.
+  int zoom = 1;
+  try {
+    if (zoom_option.given) settings.WriteInteger("", setting_names::kZoom, zoom_option.zoom);
+    zoom = zoom_option.given ? zoom_option.zoom : read_zoom(settings);
+  } catch (const SettingsError& e) {
+    zoom = zoom_option.zoom;
+    show_error_box(nullptr, QString::fromUtf8(e.what()));
+  }
+
+  GameWindow Form1(pictures, zoom);
+  // Outside the device's edge the desktop shows through, and takes the clicks.
+  Form1.setMask(zoomed(device_outline(pictures.pixmap(Im_Base, false).toImage()), zoom));
+  WidgetWindowHost window_host(Form1, zoom);
   DeviceController controller({clock, random, sound_library, settings, window_host});
   Form1.attach(controller);
   controller.form_create();
@@ -63,6 +86,11 @@ int run_simulator(int argc, char** argv) {
   AboutForm about(photos.Im_Foto);
   splash.set_about(about);
   attach_launcher(Form1, splash);
+
+  // Game controllers, when SDL's controller layer starts; the program runs as well without.
+  SdlPadSource pads;
+  PadLink pad_link(pads, controller, Form1, desktop_repeat_timing());
+  if (pads.ready()) pad_link.start();
 
   Form1.on_close = [&controller] {
     controller.release_sound();

@@ -74,10 +74,10 @@ Qt::CursorShape to_qt(CursorShape c) {
 
 }  // namespace
 
-GameWindow::GameWindow(const PictureSet& pictures, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), pictures_(pictures) {
+GameWindow::GameWindow(const PictureSet& pictures, int zoom, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), pictures_(pictures), zoom_(zoom) {
   setWindowTitle(kGameWindowTitle);
-  setFixedSize(kGameWindowWidth, kGameWindowHeight);
+  setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -90,7 +90,8 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::mouseMove, &c, &DeviceController::mouse_move);
   connect(this, &GameWindow::keyDown, &c, &DeviceController::key_down);
   connect(this, &GameWindow::keyUp, &c, &DeviceController::key_up);
-  connect(&c, &DeviceController::dirty, this, [this](const QRect& r) { update(r); });
+  connect(&c, &DeviceController::dirty, this,
+          [this](const QRect& r) { update(QRect(r.topLeft() * zoom_, r.size() * zoom_)); });
   c.set_error_parent(this);
   set_display(&c.display());
 }
@@ -100,21 +101,45 @@ void GameWindow::set_display(const Display* display) {
   update();
 }
 
+QPoint GameWindow::device_point(const QPoint& pos) const {
+  const auto down = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
+  return {down(pos.x()), down(pos.y())};
+}
+
 ElementId GameWindow::element_at(const QPoint& pos) const {
-  return display_ ? display_->hit_test(pos.x(), pos.y()) : NoElement;
+  const QPoint p = device_point(pos);
+  return display_ ? display_->hit_test(p.x(), p.y()) : NoElement;
 }
 
 void GameWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  if (zoom_ > 1) return paint_zoomed(painter, event->rect());
   const QRect area = event->rect();
   painter.fillRect(area, Qt::white);
   if (display_) draw_elements(painter, *display_, pictures_, area);
 }
 
+void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
+  // The device pixels that meet the area, drawn at their own size and then
+  // copied out block by block: no smoothing, no seams between updates.
+  const QRect device(QPoint(area.left() / zoom_, area.top() / zoom_),
+                     QPoint(area.right() / zoom_, area.bottom() / zoom_));
+  if (frame_.isNull()) frame_ = QImage(kGameWindowWidth, kGameWindowHeight, QImage::Format_RGB32);
+  {
+    QPainter p(&frame_);
+    p.setClipRect(device);
+    p.fillRect(device, Qt::white);
+    if (display_) draw_elements(p, *display_, pictures_, device);
+  }
+  const QImage block = frame_.copy(device).scaled(device.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  painter.drawImage(device.topLeft() * zoom_, block);
+}
+
 void GameWindow::mousePressEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = device_point(event->position().toPoint());
   // The first button pressed picks the element that receives everything until all are released.
-  if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement) pressed_ = element_at(pos);
+  if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement)
+    pressed_ = element_at(event->position().toPoint());
   if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
   if (pressed_ == NoElement || !display_) return;
   const auto& s = element_info(pressed_);
@@ -125,7 +150,7 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = device_point(event->position().toPoint());
   const ElementId target = pressed_;
   if (event->buttons() == Qt::NoButton) pressed_ = NoElement;
   if (target == NoElement || !display_) return;
@@ -137,9 +162,15 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
-  const ElementId target = pressed_ != NoElement ? pressed_ : element_at(pos);
-  if (pressed_ == NoElement) update_cursor(pos);
+  // On X11 a motion reported while the engine's last move of the window was
+  // still on its way to the server is relative to the old place: the drag
+  // would overshoot. The pointer on the desktop against the window's place
+  // as last set is what the move was computed from.
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const QPoint local = x11 && isWindow() ? event->globalPosition().toPoint() - pos() : event->position().toPoint();
+  const QPoint pos = device_point(local);
+  const ElementId target = pressed_ != NoElement ? pressed_ : element_at(event->position().toPoint());
+  if (pressed_ == NoElement) update_cursor(event->position().toPoint());
   if (target == NoElement) return;
   // A Wayland compositor ignores a program's own window moves: on the first move
   // with the left button held, the drag is handed to it. Elsewhere the engine
@@ -166,7 +197,8 @@ bool GameWindow::event(QEvent* event) {
     const char* hint = id == NoElement ? "" : element_info(id).hint;
     if (*hint) {
       const auto& s = element_info(id);
-      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, QRect(s.left, s.top, s.width, s.height));
+      const QRect place(s.left * zoom_, s.top * zoom_, s.width * zoom_, s.height * zoom_);
+      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, place);
     } else {
       QToolTip::hideText();
       event->ignore();

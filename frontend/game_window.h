@@ -2,6 +2,7 @@
 // The game window: paints the elements in table order and routes mouse and
 // keys to the engine. It holds no game rule.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -18,6 +19,11 @@ inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
 
 class DeviceController;
 
+// The whole-number enlargements of the window; every device pixel becomes a
+// square block of zoom × zoom screen pixels.
+inline constexpr int kMinZoom = 1;
+inline constexpr int kMaxZoom = 4;
+
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
 
@@ -25,7 +31,9 @@ class GameWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GameWindow(const PictureSet& pictures, QWidget* parent = nullptr);
+  explicit GameWindow(const PictureSet& pictures, int zoom = 1, QWidget* parent = nullptr);
+
+  int zoom() const { return zoom_; }
 
   // Draws the controller's elements, sends it what the user does and repaints
   // what it reports changed. Until a display is set the window draws nothing
@@ -63,10 +71,16 @@ class GameWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // Device pixel under a window position; a drag may take the pointer to
+  // negative positions, which round down like the rest.
+  QPoint device_point(const QPoint& pos) const;
   ElementId element_at(const QPoint& pos) const;
   void update_cursor(const QPoint& pos);
+  void paint_zoomed(QPainter& painter, const QRect& area);
 
   const PictureSet& pictures_;
+  const int zoom_;
+  QImage frame_;  // the device at its own size, enlarged from here when zoomed
   const Display* display_ = nullptr;
   ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system

@@ -153,11 +153,14 @@ void SplashForm::Puls_PlayClick() {
     return;
   }
 
-  // Centred across; centred down only on a screen taller than 600 pixels.
+  // Centred across; centred down only on a screen at least 20 pixels taller
+  // than the window (600 at the device's own size), by the window's real,
+  // possibly enlarged, size.
   const QSize screen = ctx_.screen_size();
+  const QSize window = ctx_.game_window.size();
   QPoint place = ctx_.game_window.pos();
-  place.setX((screen.width() - kGameWindowWidth) / 2);
-  if (screen.height() > 600) place.setY((screen.height() - kGameWindowHeight) / 2);
+  place.setX((screen.width() - window.width()) / 2);
+  if (screen.height() > window.height() + 20) place.setY((screen.height() - window.height()) / 2);
   ctx_.game_window.move(place);
 
   closed_for_good_ = true;

@@ -1,0 +1,274 @@
+// The enlarged game window: each device pixel a square block, the mouse
+// meeting the same elements at the same device pixels, dragging that keeps
+// the pointer on its device pixel, PLAY centring by the enlarged size, and
+// the zoom's option and stored value.
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "fakes.h"
+#include "game_window.h"
+#include "launcher/splash_form.h"
+#include "window_host.h"
+#include "zoom_setting.h"
+
+using namespace zampo;
+
+namespace {
+
+// Pictures with grain in every pixel, so a smoothed or shifted enlargement shows.
+std::array<QImage, ElementCount> grainy_pictures() {
+  std::array<QImage, ElementCount> images{};
+  std::mt19937 gen(7);
+  for (ElementId id : {Im_Base, Im_BaseTop, Puls_GameA, Im_Zampo0up}) {
+    const auto& s = element_info(id);
+    QImage img(s.width, s.height, QImage::Format_RGB32);
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) img.setPixel(x, y, gen() | 0xff000000u);
+    }
+    if (id == Im_Zampo0up) {  // a transparent element: its bottom-left colour is left out
+      const QRgb key = img.pixel(0, s.height - 1);
+      for (int x = 0; x < s.width; x += 2) img.setPixel(x, s.height / 2, key);
+    }
+    images[id] = img;
+  }
+  return images;
+}
+
+const PictureSet& no_pictures() {
+  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
+  return set;
+}
+
+struct Pressed {
+  ElementId target = NoElement;
+  int x = -1, y = -1;
+};
+
+// The window under test over its own display, with the last press recorded.
+struct Zoomed {
+  PictureSet pictures;
+  zampo::Display display;
+  std::unique_ptr<GameWindow> window;
+  Pressed pressed;
+
+  explicit Zoomed(int zoom, const std::array<QImage, ElementCount>& images = {}) {
+    pictures = PictureSet::from_images(images);
+    window = std::make_unique<GameWindow>(pictures, zoom);
+    QObject::connect(window.get(), &GameWindow::mouseDown, [this](ElementId e, MouseButton, ShiftState, int x, int y) {
+      pressed = {e, x, y};
+    });
+    window->set_display(&display);
+  }
+};
+
+}  // namespace
+
+class ZoomTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void hitTesting_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("device");  // a device pixel
+    QTest::addColumn<bool>("lidOpen");
+    QTest::addColumn<int>("element");
+    for (int zoom : {2, 3}) {
+      const auto row = [zoom](const char* what) -> QTestData& {
+        return QTest::addRow("zoom %d, %s", zoom, what) << zoom;
+      };
+      row("Game A's first pixel") << QPoint(210, 499) << true << int(Puls_GameA);
+      row("Game A's last pixel") << QPoint(228, 509) << true << int(Puls_GameA);
+      row("left of Game A") << QPoint(209, 499) << true << int(Im_Base);
+      row("below Game A") << QPoint(228, 510) << true << int(Im_Base);
+      row("OPEN tab") << QPoint(152, 280) << false << int(Sh_Open);
+      row("lid beside the tab") << QPoint(151, 280) << false << int(Im_BaseTop);
+      row("screen under the open lid") << QPoint(100, 100) << true << int(Sh_screen);
+      row("ACL hole") << QPoint(243, 551) << true << int(Sh_ACL);
+      row("photograph's last pixel") << QPoint(379, 579) << true << int(Im_Base);
+    }
+  }
+  // Every screen pixel of a device pixel's block meets that device pixel's element,
+  // and the handler sees device pixels relative to the element.
+  void hitTesting() {
+    QFETCH(int, zoom);
+    QFETCH(QPoint, device);
+    QFETCH(bool, lidOpen);
+    QFETCH(int, element);
+    Zoomed z(zoom);
+    if (lidOpen) {
+      z.display.hide(Im_BaseTop);
+      z.display.hide(Sh_Open);
+    }
+    const auto& s = element_info(static_cast<ElementId>(element));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1), QPoint(zoom - 1, 0)}) {
+      z.pressed = {};
+      const QPoint at = device * zoom + corner;
+      QTest::mousePress(z.window.get(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(z.window.get(), Qt::LeftButton, {}, at);
+      QCOMPARE(int(z.pressed.target), element);
+      QCOMPARE(QPoint(z.pressed.x, z.pressed.y), device - QPoint(s.left, s.top));
+    }
+  }
+
+  void sizeIsTheDeviceTimesTheZoom() {
+    for (int zoom = kMinZoom; zoom <= kMaxZoom; ++zoom) {
+      Zoomed z(zoom);
+      QCOMPARE(z.window->size(), QSize(380 * zoom, 580 * zoom));
+      QCOMPARE(z.window->minimumSize(), z.window->maximumSize());
+    }
+  }
+
+  // The zoom-2 window is the zoom-1 window with every pixel doubled, whole
+  // and when only part of it is painted again.
+  void zoomTwoIsZoomOneWithEveryPixelDoubled() {
+    const auto images = grainy_pictures();
+    Zoomed one(1, images), two(2, images);
+    for (auto* d : {&one.display, &two.display}) d->show(Im_Zampo0up);
+    const QImage small = one.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto doubled = [&](const QImage& big, const QRect& area) {
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          if (big.pixel(x, y) != small.pixel(x / 2, y / 2)) return QString("differs at %1,%2").arg(x).arg(y);
+        }
+      }
+      return QString();
+    };
+    const QImage big = two.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(big.size(), QSize(760, 1160));
+    QCOMPARE(doubled(big, big.rect()), QString());
+
+    // An update whose edges cut device pixels in half still paints whole blocks correctly.
+    const QRect part(101, 203, 31, 17);
+    QImage partial(big.size(), QImage::Format_RGB32);
+    partial.fill(Qt::magenta);
+    two.window->render(&partial, part.topLeft(), QRegion(part));
+    QCOMPARE(doubled(partial, part), QString());
+  }
+
+  void draggingKeepsThePointerOnItsDevicePixel_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("start");  // window position
+    QTest::addColumn<QPoint>("step");   // one pointer move, repeated
+    QTest::newRow("zoom 1") << 1 << QPoint(301, 100) << QPoint(7, -3);
+    QTest::newRow("zoom 2, odd start") << 2 << QPoint(301, 101) << QPoint(7, -3);
+    QTest::newRow("zoom 3, leftwards off the screen") << 3 << QPoint(20, 5) << QPoint(-11, -4);
+  }
+  void draggingKeepsThePointerOnItsDevicePixel() {
+    QFETCH(int, zoom);
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, step);
+    auto rig = std::make_unique<testing::TestRig>();
+    GameWindow window(no_pictures(), zoom);
+    WidgetWindowHost host(window, zoom);
+    window.move(start);
+    // The engine's drag over a window placed through the zoomed host.
+    Device device({rig->timers, rig->clock, rig->random, rig->sound, rig->settings, host});
+    device.FormCreate();
+    window.set_display(&device.display());
+    QObject::connect(&window, &GameWindow::mouseDown,
+                     [&](ElementId e, MouseButton b, ShiftState s, int x, int y) { device.mouse_down(e, b, s, x, y); });
+    QObject::connect(&window, &GameWindow::mouseMove,
+                     [&](ElementId e, ShiftState s, int x, int y) { device.mouse_move(e, s, x, y); });
+
+    const QPoint grip(50 * zoom + zoom - 1, 450 * zoom);  // on the photograph below the lid
+    QPoint pointer = start + grip;                        // on the desktop
+    QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+    for (int i = 1; i <= 12; ++i) {
+      pointer += step;
+      QMouseEvent move(QEvent::MouseMove, QPointF(pointer - window.pos()), QPointF(pointer), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&window, &move);
+      const QPoint offset = pointer - window.pos();
+      QCOMPARE(QPoint(offset.x() / zoom, offset.y() / zoom), QPoint(grip.x() / zoom, grip.y() / zoom));
+      // The part of the position finer than a device pixel stays as it was.
+      QCOMPARE((window.x() - start.x()) % zoom, 0);
+    }
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, pointer - window.pos());
+    QVERIFY(window.pos() != start);
+  }
+
+  void playCentresTheZoomedWindow_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("zoom 1, 1024x768 as ever") << 1 << QSize(1024, 768) << QPoint(322, 94);
+    QTest::newRow("zoom 1, 800x600 as ever") << 1 << QSize(800, 600) << QPoint(210, 0);
+    QTest::newRow("zoom 2, 1920x1200") << 2 << QSize(1920, 1200) << QPoint(580, 20);
+    QTest::newRow("zoom 2, 1920x1180: too low to centre down") << 2 << QSize(1920, 1180) << QPoint(580, 0);
+    QTest::newRow("zoom 3, 2560x1801") << 3 << QSize(2560, 1801) << QPoint(710, 30);
+    QTest::newRow("zoom 3, wider than 1024x768") << 3 << QSize(1024, 768) << QPoint(-58, 0);
+  }
+  void playCentresTheZoomedWindow() {
+    QFETCH(int, zoom);
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, place);
+    auto rig = std::make_unique<testing::TestRig>();
+    DeviceController controller{{rig->clock, rig->random, rig->sound_library, rig->settings, rig->window}};
+    rig->settings.text["soundmode"] = "2";
+    GameWindow window(no_pictures(), zoom);
+    LauncherContext ctx{controller, window, [] {}};
+    ctx.screen_size = [screen] { return screen; };
+    QImage photo(198, 130, QImage::Format_RGB32);
+    photo.fill(Qt::black);
+    SplashForm splash(ctx, photo);
+    splash.show();
+    QTest::mouseClick(splash.Puls_Play, Qt::LeftButton);
+    QCOMPARE(window.pos(), place);
+  }
+
+  void zoomOption_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("none") << QStringList{"zampo"} << false << 1 << false;
+    QTest::newRow("--zoom 3") << QStringList{"zampo", "--zoom", "3"} << true << 3 << false;
+    QTest::newRow("--zoom=2") << QStringList{"zampo", "--zoom=2"} << true << 2 << false;
+    QTest::newRow("among others") << QStringList{"zampo", "-x", "--zoom", "4", "y"} << true << 4 << false;
+    QTest::newRow("the last one counts") << QStringList{"zampo", "--zoom=2", "--zoom=1"} << true << 1 << false;
+    QTest::newRow("5") << QStringList{"zampo", "--zoom", "5"} << true << 1 << true;
+    QTest::newRow("0") << QStringList{"zampo", "--zoom=0"} << true << 1 << true;
+    QTest::newRow("not a number") << QStringList{"zampo", "--zoom", "big"} << true << 1 << true;
+    QTest::newRow("no value") << QStringList{"zampo", "--zoom"} << true << 1 << true;
+  }
+  void zoomOption() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, given);
+    QFETCH(int, zoom);
+    QFETCH(bool, error);
+    const ZoomOption option = parse_zoom_option(arguments);
+    QCOMPARE(option.given, given);
+    QCOMPARE(option.zoom, zoom);
+    QCOMPARE(!option.error.isEmpty(), error);
+  }
+
+  void storedZoom_data() {
+    QTest::addColumn<QString>("stored");  // null: no value
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("missing") << QString() << 1;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("4") << "4" << 4;
+    QTest::newRow("5: out of range") << "5" << 1;
+    QTest::newRow("0: out of range") << "0" << 1;
+    QTest::newRow("-3: out of range") << "-3" << 1;
+    QTest::newRow("not a number") << "two" << 1;
+  }
+  void storedZoom() {
+    QFETCH(QString, stored);
+    QFETCH(int, zoom);
+    testing::MemorySettings settings;
+    if (!stored.isNull()) settings.text["zoom"] = stored.toStdString();
+    QCOMPARE(read_zoom(settings), zoom);
+  }
+
+  void aZoomOfAnotherTypeIsAnError() {
+    testing::MemorySettings settings;
+    settings.other_type["zoom"] = true;
+    QVERIFY_THROWS_EXCEPTION(SettingsError, read_zoom(settings));
+  }
+};
+
+QTEST_MAIN(ZoomTest)
+#include "zoom_test.moc"
