@@ -42,6 +42,8 @@ class StampingHost : public TimerHost {
     int timer;
     unsigned interval;
     double late_ms;
+    double armed_at;  // ms, when the timer was last armed
+    double at;        // ms, when this tick came
   };
   std::function<void(const Tick&)> after_tick;
 
@@ -52,7 +54,8 @@ class StampingHost : public TimerHost {
     inner_.add_timer([this, id, tick = std::move(tick)] {
       Arming& a = armings_[id];
       ++a.ticks;
-      const Tick t{id, a.interval, now() - (a.at + double(a.ticks) * a.interval)};
+      const double at = now();
+      const Tick t{id, a.interval, at - (a.at + double(a.ticks) * a.interval), a.at, at};
       tick();
       if (after_tick) after_tick(t);
     });
@@ -112,7 +115,8 @@ int main(int argc, char** argv) {
   enum class Phase { Beats, Bonus, Fall, Bird, Done } phase = Phase::Beats;
   std::map<std::string, std::vector<double>> late;  // by "timer/interval"
   std::vector<double> beat_495;
-  std::map<int, int> sequence_ticks;  // by timer, in the phase that measures it
+  std::map<int, int> sequence_ticks;                       // by timer, in the phase that measures it
+  std::map<int, std::pair<double, double>> sequence_span;  // by timer: armed before its first tick, last tick
   double beats_start = -1;
   int missed_before = 0;
   QEventLoop loop;
@@ -139,7 +143,8 @@ int main(int argc, char** argv) {
                           (phase == Phase::Bird && (t.timer == miss_cincio || t.timer == miss_zampo));
     if (measured) {
       late["sequence " + name].push_back(t.late_ms);
-      ++sequence_ticks[t.timer];
+      if (sequence_ticks[t.timer]++ == 0) sequence_span[t.timer].first = t.armed_at;
+      sequence_span[t.timer].second = t.at;
     }
     if (phase == Phase::Beats && beats_start >= 0 && timers.now() - beats_start > beat_seconds * 1000 &&
         d.ControlsEnabled) {
@@ -171,5 +176,12 @@ int main(int argc, char** argv) {
               phase == Phase::Done ? "all" : "not all", missed_before);
   print_lateness("note-field beat, 495 ms interval", beat_495);
   for (const auto& [what, values] : late) print_lateness(what.c_str(), values);
+  // From the start of a sequence to its last step, against the nominal tables.
+  const std::pair<int, double> nominal[] = {{bonus, 6441}, {miss_jump, 2900}, {miss_cincio, 5710}};
+  for (auto [timer, total] : nominal) {
+    const auto [from, to] = sequence_span[timer];
+    std::printf("%-20s start to last step %8.2f ms, nominal %6.0f ms (%+.2f ms)\n", kTimerNames[timer], to - from,
+                total, to - from - total);
+  }
   return phase == Phase::Done ? 0 : 1;
 }
