@@ -143,12 +143,25 @@ done
 echo "pictures: $pictures damaged runs, each an error box naming the file and a non-zero exit"
 
 # --- SOUND/Chance.wav ------------------------------------------------------------
+# PLAY has acted once the launcher is gone or an error box is up.
+play_taken() {
+  xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' >/dev/null 2>&1 ||
+    ! xdotool search --all --onlyvisible --pid "$pid" --name "$launcher_title" >/dev/null 2>&1
+}
+
+# Clicks PLAY until it acts: a click that comes before the launcher takes clicks is lost.
 press_play() {
   local launcher lx ly
   launcher=$(wait_window "$launcher_title") || fail "no launcher"
-  sleep 0.2
-  read -r lx ly _ _ < <(geometry "$launcher")
-  xdotool mousemove $((lx + 102 + 32)) $((ly + 336 + 12)) click 1
+  for _ in $(seq 20); do
+    read -r lx ly _ _ < <(geometry "$launcher")
+    xdotool mousemove $((lx + 102 + 32)) $((ly + 336 + 12)) click 1
+    for _ in $(seq 10); do
+      play_taken && return 0
+      sleep 0.05
+    done
+  done
+  fail "PLAY did not act"
 }
 
 for how in missing truncated empty format fifo zero; do

@@ -27,40 +27,11 @@ export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 launcher_title='^About Zampo - Vistalunga Screen\.\.\.$'
 device_title='^Zampo \(Vistalunga Screen\) Simulator$'
 
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$shots/failure.png" 2>/dev/null || true
-  exit 1
-}
-
-# Prints the id of the visible window whose title matches, waiting up to 10 s.
-wait_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-
-# Prints "x y w h" of a window.
-geometry() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 
 # Waits until the window is at x y (the device moves when PLAY is pressed).
-wait_place() {
-  local x y
-  for _ in $(seq 200); do
-    read -r x y _ _ < <(geometry "$1")
-    [ "$x $y" = "$2 $3" ] && return 0
-    sleep 0.05
-  done
-  fail "window $1 is at $x $y, not $2 $3"
-}
+wait_place() { wait_for 10 "window $1 is at $(geometry "$1" | cut -d' ' -f1,2), not $2 $3" window_at "$@"; }
 
 # Starts the program from a run folder with its own settings folder; sets pid.
 start_program() {
@@ -69,30 +40,32 @@ start_program() {
   pid=$!
 }
 
+# True once the program has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; }
+
 # Waits for the program to end; sets rc to its exit code.
 wait_exit() {
-  for _ in $(seq 200); do
-    if ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; then
-      rc=0
-      wait "$pid" || rc=$?
-      pid=
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the program did not end"
+  wait_for 10 "the program did not end" ended
+  rc=0
+  wait "$pid" || rc=$?
+  pid=
 }
 
 # Number of the program's windows that are mapped.
 shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 
 # Waits until the program has n windows mapped.
-wait_shown() {
-  for _ in $(seq 200); do
-    [ "$(shown_windows)" = "$1" ] && return 0
+shows_windows() { [ "$(shown_windows)" = "$1" ]; }
+wait_shown() { wait_for 10 "the program shows $(shown_windows) windows, not $1" shows_windows "$1"; }
+
+# Waits up to a second for the program to map n windows; false when it does not.
+comes_to_windows() {
+  local _
+  for _ in $(seq 20); do
+    shows_windows "$1" && return 0
     sleep 0.05
   done
-  fail "the program shows $(shown_windows) windows, not $1"
+  return 1
 }
 
 # Opens the launcher's sound list and picks its first (Home) or last (End) entry.
@@ -100,8 +73,12 @@ choose_sound() {
   local lx ly n
   read -r lx ly _ _ < <(geometry "$1")
   n=$(shown_windows)
-  xdotool mousemove $((lx + 139 + 48)) $((ly + 298 + 10)) click 1
-  wait_shown $((n + 1))
+  # A click that comes before the launcher takes clicks is lost: click until the list opens.
+  open_list() {
+    xdotool mousemove $((lx + 139 + 48)) $((ly + 298 + 10)) click 1
+    comes_to_windows $((n + 1))
+  }
+  wait_for 10 "the sound list does not open" open_list
   xdotool key "$2" Return
   wait_shown "$n"
 }
@@ -115,10 +92,11 @@ press_play() {
 # --- 1. "(no sound)": play, menu, Esc ----------------------------------------
 start_program "$run_dir" "$work/config1"
 launcher=$(wait_window "$launcher_title") || fail "no launcher"
-sleep 0.3
-read -r x y w h < <(geometry "$launcher")
-[ "$w $h" = "269 369" ] || fail "launcher is $w x $h"
-[ "$x $y" = "$(((1024 - w) / 2)) $(((768 - h) / 2))" ] || fail "launcher at $x $y is not centred"
+launcher_centred() {
+  read -r x y w h < <(geometry "$launcher")
+  [ "$w $h" = "269 369" ] && [ "$x $y" = "$(((1024 - w) / 2)) $(((768 - h) / 2))" ]
+}
+wait_for 5 "the launcher is not 269 x 369 in the middle of the screen" launcher_centred
 import -window root "$shots/1-launcher.png"
 
 choose_sound "$launcher" End
@@ -126,8 +104,8 @@ import -window root "$shots/2-no-sound-chosen.png"
 press_play "$launcher"
 device=$(xdotool search --name "$device_title" | head -n1) || fail "no game window"
 wait_place "$device" 322 94
-sleep 0.3
-xdotool search --onlyvisible --name "$launcher_title" >/dev/null 2>&1 && fail "the launcher is still shown"
+launcher_gone() { [ -z "$(visible_window "$launcher_title")" ]; }
+wait_for 3 "the launcher is still shown" launcher_gone
 import -window root "$shots/3-device.png"
 
 # The menu is the new window whose corner is at the pointer (a tool tip may come and go too).
@@ -146,7 +124,8 @@ done
 import -window root "$shots/4-menu.png"
 
 xdotool key Escape  # closes the menu
-sleep 0.3
+menu_gone() { ! xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$menu"; }
+wait_for 3 "Esc does not close the menu" menu_gone
 xdotool key Escape  # Exit
 wait_exit
 [ "$rc" = 0 ] || fail "exit code $rc after Esc"
@@ -158,11 +137,12 @@ cp -a "$run_dir/." "$work/run/"
 rm -rf "$work/run/SOUND"
 start_program "$work/run" "$work/config2"
 launcher=$(wait_window "$launcher_title") || fail "no launcher"
-sleep 0.3
 choose_sound "$launcher" Home
 press_play "$launcher"
 box=$(wait_window '^Error$') || fail "no error box"
-sleep 0.5
+# Return must reach the box: wait until it has the keyboard.
+box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+wait_for 5 "the error box does not take the keyboard" box_has_focus
 import -window root "$shots/5-error-box.png"
 boxes=$(xdotool search --onlyvisible --name '^Error$' | wc -l)
 [ "$boxes" = 1 ] || fail "$boxes error boxes"
