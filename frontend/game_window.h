@@ -2,6 +2,7 @@
 // The game window: paints the elements in table order and routes mouse and
 // keys to the engine. It holds no game rule.
 
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -70,6 +71,7 @@ class GameWindow : public QWidget {
   const Display* display_ = nullptr;
   ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
+  QRegion changed_;                   // changed by the handler now running, not yet painted
 };
 
 }  // namespace zampo
