@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "error_box.h"
 #include "file_settings.h"
@@ -11,7 +12,6 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
-#include "sdl_sound_library.h"
 #include "system_services.h"
 #include "window_host.h"
 
@@ -47,7 +47,7 @@ int run_simulator(int argc, char** argv) {
 
   SystemClock clock;
   TimeSeededRandom random;
-  SdlSoundLibrary sound_library;
+  DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
   FileSettings settings(FileSettings::default_path());
 
   GameWindow Form1(pictures);
