@@ -4,6 +4,8 @@
 # one core over a span in the clock screen and in play, and the bare
 # program's over the same span. Prints figures; asserts nothing.
 # Usage: bench/footprint/run.sh <build folder> [runs] [seconds]
+# With ZAMPO_BENCH_SHOTS set to a folder, the screen is saved there at the
+# start of each span, to check that the program is where it should be.
 set -euo pipefail
 
 if [ -z "${ZAMPO_BENCH_DISPLAY:-}" ]; then
@@ -57,9 +59,12 @@ click_device 192 300  # the lid's opening tab
 sleep 1
 click_device 297 504  # TIME: the clock
 sleep 2
+snap() { [ -z "${ZAMPO_BENCH_SHOTS:-}" ] || import -window root "$ZAMPO_BENCH_SHOTS/$1.png"; }
+snap clock
 clock_cpu=$(cpu_percent "$pid")
 click_device 219 504  # GAME A
 sleep 8               # the intro
+snap play
 play_cpu=$(cpu_percent "$pid")
 kill "$pid"
 
