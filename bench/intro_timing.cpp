@@ -91,7 +91,7 @@ Run run_intro() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepare_qt_environment();  // the event dispatcher the program runs on
+  prepare_qt_environment();  // Qt prepared as the program prepares it
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   int nominal_total = 0;

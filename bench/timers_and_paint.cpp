@@ -59,7 +59,7 @@ void measure_timer(unsigned interval, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepare_qt_environment();  // the event dispatcher the program runs on
+  prepare_qt_environment();  // Qt prepared as the program prepares it
   QApplication app(argc, argv);
 
   std::printf("Timer lateness, Qt::PreciseTimer\n");

@@ -18,9 +18,6 @@
 namespace zampo {
 
 void prepare_qt_environment() {
-  // Qt's own event dispatcher waits for a precise timer to the microsecond;
-  // the GLib one rounds each wait up to a whole millisecond.
-  qputenv("QT_NO_GLIB", "1");
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   qunsetenv("QT_SCALE_FACTOR");
   qunsetenv("QT_SCREEN_SCALE_FACTORS");

@@ -6,9 +6,8 @@ namespace zampo {
 
 inline constexpr const char* kApplicationTitle = "Zampo - Vistalunga (Ludoria) Simulator";
 
-// Keeps the window at exact device pixels whatever the desktop's scale, and
-// picks the event dispatcher whose timers wait to the microsecond; call
-// before the QApplication is constructed.
+// Keeps the window at exact device pixels whatever the desktop's scale;
+// call before the QApplication is constructed.
 void prepare_qt_environment();
 
 // Runs the simulator; returns the process exit code.
