@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "application.h"
 #include "fakes.h"
 #include "qt_timer_host.h"
 
@@ -90,6 +91,7 @@ Run run_intro() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_qt_environment();  // Qt prepared as the program prepares it
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   int nominal_total = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "application.h"
 #include "game_window.h"
 #include "qt_timer_host.h"
 #include "timer/game_timer.h"
@@ -58,6 +59,7 @@ void measure_timer(unsigned interval, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_qt_environment();  // Qt prepared as the program prepares it
   QApplication app(argc, argv);
 
   std::printf("Timer lateness, Qt::PreciseTimer\n");

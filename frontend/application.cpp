@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "error_box.h"
 #include "file_settings.h"
@@ -14,7 +15,6 @@
 #include "launcher/splash_form.h"
 #include "pad_link.h"
 #include "sdl_pad_source.h"
-#include "sdl_sound_library.h"
 #include "system_services.h"
 #include "window_host.h"
 #include "window_outline.h"
@@ -57,7 +57,7 @@ int run_simulator(int argc, char** argv) {
 
   SystemClock clock;
   TimeSeededRandom random;
-  SdlSoundLibrary sound_library;
+  DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
   FileSettings settings(FileSettings::default_path());
 
   // A zoom given on the command line is kept for the next start; a settings

@@ -22,6 +22,7 @@ void DeviceController::run(const std::function<void()>& handler, QWidget* parent
   } catch (const std::exception& e) {
     report_error(parent ? parent : QApplication::activeWindow(), QString::fromUtf8(e.what()));
   }
+  emit handled();
 }
 
 int DeviceController::stored_sound_mode() { return settings_.ReadInteger("", setting_names::kSoundMode, -1); }

@@ -69,6 +69,8 @@ class DeviceController : public QObject {
  signals:
   // An element changed inside this rectangle of the game window.
   void dirty(const QRect& area);
+  // A handler has ended (normally or by an error): its changes are complete.
+  void handled();
 
  private:
   void run_for_window(const std::function<void()>& handler) { run(handler, error_parent_); }

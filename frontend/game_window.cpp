@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWindow>
+#include <utility>
 
 #include "device_controller.h"
 
@@ -90,8 +91,19 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::mouseMove, &c, &DeviceController::mouse_move);
   connect(this, &GameWindow::keyDown, &c, &DeviceController::key_down);
   connect(this, &GameWindow::keyUp, &c, &DeviceController::key_up);
-  connect(&c, &DeviceController::dirty, this,
-          [this](const QRect& r) { update(QRect(r.topLeft() * zoom_, r.size() * zoom_)); });
+  connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {
+    const QRect area(r.topLeft() * zoom_, r.size() * zoom_);
+    changed_ += area;
+    update(area);
+  });
+  // A handler's changes are painted as soon as it ends, rather than when the
+  // event loop next gets round to it: a tick's changes reach the screen with
+  // the tick, and no late paint delays the next tick.
+  connect(&c, &DeviceController::handled, this, [this] {
+    if (changed_.isEmpty()) return;
+    const QRegion area = std::exchange(changed_, QRegion());
+    if (isVisible()) repaint(area);
+  });
   c.set_error_parent(this);
   set_display(&c.display());
 }

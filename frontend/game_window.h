@@ -3,6 +3,7 @@
 // keys to the engine. It holds no game rule.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -84,6 +85,7 @@ class GameWindow : public QWidget {
   const Display* display_ = nullptr;
   ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
+  QRegion changed_;                   // changed by the handler now running, not yet painted
 };
 
 }  // namespace zampo

@@ -1,9 +1,11 @@
 #pragma once
-// TimerHost over precise Qt timers: one QTimer per GameTimer, delivering its
-// ticks on the UI thread, never more than one pending tick each.
+// TimerHost over the system's timer descriptors, watched by the Qt event
+// loop: one descriptor per GameTimer, delivering its ticks on the UI thread,
+// never more than one pending tick each. Qt's own timers round every wait up
+// to a whole millisecond, which a timer re-armed from its own tick carries
+// into every interval; a descriptor wakes the loop to the microsecond.
 
-#include <QObject>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,13 +19,23 @@ class QtTimerHost : public TimerHost {
   // Every tick runs through guard, which reports what a handler raises.
   using Guard = std::function<void(const std::function<void()>&)>;
   explicit QtTimerHost(Guard guard = {}) : guard_(std::move(guard)) {}
+  ~QtTimerHost() override;
+  QtTimerHost(const QtTimerHost&) = delete;
+  QtTimerHost& operator=(const QtTimerHost&) = delete;
+
   int add_timer(Tick tick) override;
   void arm(int id, unsigned interval_ms) override;
   void disarm(int id) override;
 
  private:
+  struct Timer {
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+  };
+  void deliver(int id, const Tick& tick);
+
   Guard guard_;
-  std::vector<std::unique_ptr<QTimer>> timers_;
+  std::vector<Timer> timers_;
 };
 
 }  // namespace zampo

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test the simulator.
 # Safe to run repeatedly: packages already present are skipped.
+# With --package, also the checkers the package build runs on its results.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick sox
   fonts-liberation fonts-dejavu-core
 )
+if [ "${1:-}" = --package ]; then
+  packages+=(lintian desktop-file-utils appstream dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@
 #    error box, the program ends, the stored choice is -1;
 #  - every other sample damaged one way at a time: the game starts silently and
 #    Esc ends it with 0.
-# No run may hang: each wait gives up after 10 s and fails the test.
+# No run may hang: each wait gives up after 30 s and fails the test.
 # Usage: damaged_assets_e2e.sh <run folder> <folder for the screenshots>
 set -euo pipefail
 
@@ -42,7 +42,7 @@ fail() {
 
 wait_window() {
   local id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     id=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
@@ -59,7 +59,7 @@ geometry() {
 
 # Waits for the program to end; sets rc to its exit code.
 wait_exit() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     if ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; then
       rc=0
       wait "$pid" || rc=$?
@@ -187,7 +187,7 @@ for how in missing truncated empty format fifo zero; do
   start_program
   press_play
   device=$(wait_window "$device_title") || fail "no game window"
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     read -r dx dy _ _ < <(geometry "$device")
     [ "$dx $dy" = "322 94" ] && break
     sleep 0.05

@@ -40,6 +40,15 @@ struct Rig {
   }
 };
 
+// Records the areas the window paints.
+struct PaintLog : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
 }  // namespace
 
 class DeviceControllerTest : public QObject {
@@ -56,6 +65,28 @@ class DeviceControllerTest : public QObject {
     QVERIFY(!r.controller.display().visible(Im_BaseTop));
     QVERIFY(dirty.count() > 0);
     QVERIFY(r.reported.isEmpty());
+  }
+
+  // The changes are on the window when the handler returns, before the event
+  // loop runs again; a handler that raises is painted as far as it got.
+  void aHandlersChangesArePaintedBeforeItReturns() {
+    const auto& lid = element_info(Im_BaseTop);
+    const QRect lid_area(lid.left, lid.top, lid.width, lid.height);
+    for (const bool raises : {false, true}) {
+      Rig r;
+      r.controller.form_create();
+      r.window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&r.window));
+      QCoreApplication::processEvents();
+      PaintLog log;
+      r.window.installEventFilter(&log);
+      r.controller.run([&] {
+        r.controller.device().display().hide(Im_BaseTop);
+        if (raises) throw std::runtime_error("after the change");
+      });
+      QVERIFY2((QRegion(lid_area) - log.painted).isEmpty(), raises ? "raising handler" : "plain handler");
+      QCOMPARE(r.reported.size(), raises ? 1 : 0);
+    }
   }
 
   void anErrorOfAWindowHandlerIsReportedOverTheGameWindowAndTheProgramGoesOn() {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs the program into a staging folder and plays it from there:
+#  1. `cmake --install` with DESTDIR lays out the starter, the run-time folder,
+#     the desktop entry (its working folder the run-time folder) and the icons;
+#  2. the installed starter, started from an unrelated working folder, shows the
+#     launcher; "Windows MM" on SDL's dummy driver loads the samples from the
+#     installed SOUND folder, and the game window comes up at the centre with
+#     no error box.
+# Usage: install_e2e.sh <build folder> <folder for the screenshots>
+set -euo pipefail
+
+if [ -z "${ZAMPO_E2E_DISPLAY:-}" ]; then
+  exec env ZAMPO_E2E_DISPLAY=1 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" "$@"
+fi
+
+build=$(cd "$1" && pwd)
+shots=$2
+mkdir -p "$shots"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x11_helpers.sh"
+
+# --- 1. the staged layout ------------------------------------------------------
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+run_dir=/usr/lib/games/zampo-vistalunga
+for f in games/zampo-vistalunga lib/games/zampo-vistalunga/zampo; do
+  [ -x "$stage/usr/$f" ] || fail "/usr/$f is not an installed program"
+done
+for f in "$run_dir/readme.txt" "$run_dir/whatsnew.txt" "$run_dir/SOUND/Chance.wav" "$run_dir/pictures/Im_Base.jpg" \
+  /usr/share/icons/hicolor/48x48/apps/example.tramonto.ZampoVistalunga.png \
+  /usr/share/icons/hicolor/256x256/apps/example.tramonto.ZampoVistalunga.png \
+  /usr/share/metainfo/example.tramonto.ZampoVistalunga.metainfo.xml; do
+  [ -s "$stage$f" ] || fail "$f is missing"
+done
+desktop=$stage/usr/share/applications/example.tramonto.ZampoVistalunga.desktop
+grep -qx "Path=$run_dir" "$desktop" || fail "the desktop entry's working folder is not $run_dir"
+grep -qx "Exec=zampo-vistalunga" "$desktop" || fail "the desktop entry does not start the starter"
+echo "layout: starter, run-time folder, desktop entry with Path=$run_dir, icons, metainfo"
+
+# --- 2. the starter from another folder ----------------------------------------
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$stage/usr/games/zampo-vistalunga") &
+pid=$!
+launcher=$(wait_window "$launcher_title") || fail "no launcher"
+sleep 0.3
+choose_sound "$launcher" Home
+press_play "$launcher"
+device=$(xdotool search --name "$device_title" | head -n1) || fail "no game window"
+wait_place "$device" 322 94
+sleep 0.5
+xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "an error box appeared"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+import -window root "$shots/installed-device.png"
+grep -qx '"SoundMode"="0"' "$XDG_CONFIG_HOME/Tramonto/ZampoVistalunga.reg" || fail "the sound choice was not stored"
+echo "started from $work/elsewhere: samples loaded, game window at 322 94, no error box"
