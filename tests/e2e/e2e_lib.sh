@@ -16,8 +16,9 @@ fail() {
 [[ -n ${DISPLAY:-} ]] || fail "no X display: run under xvfb-run"
 
 # Runs a command until it succeeds, at most seconds long; false when it never did.
+# E2E_TIME_SCALE stretches every wait for slow builds (the sanitizer build sets 4).
 poll_until() { # seconds command...
-  local seconds=$1
+  local seconds=$((${1%.*} * ${E2E_TIME_SCALE:-1}))
   shift
   local end=$((${EPOCHREALTIME/./} + ${seconds%.*} * 1000000))
   while true; do

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -398,6 +399,15 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
   std::mt19937 rng(12345);
   constexpr int kRounds = 60;
   int killed_mid_write = 0;  // rounds whose kill left a temporary behind
+  // The kills fall at random within a few write cycles, however fast this build writes.
+  const auto cycle_start = std::chrono::steady_clock::now();
+  {
+    FileSettings w(file_);
+    for (int i = 0; i < 4; ++i) w.WriteInteger("", "SoundMode", i % 3);
+  }
+  const int window_us = static_cast<int>(std::clamp<long long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - cycle_start).count() * 2,
+      2000, 2000000));
   for (int round = 0; round < kRounds; ++round) {
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
@@ -410,7 +420,7 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
         w.WriteInteger("", "HiScoreA", i % 1000);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, window_us)(rng)));
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);
