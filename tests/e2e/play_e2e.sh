@@ -92,14 +92,26 @@ notes_moved() {
 wait_for 5 "the note cells do not change within 5 s" notes_moved
 echo "ok: the note cells change: $(grep -c ' shown ' "$shots/04-notes-a.probe") then $(grep -c ' shown ' "$shots/05-notes-b.probe") notes"
 
-# The struck hammer shows for a moment only: the screen is grabbed while CTRL is down.
+# The struck hammer shows for 150 ms only, and a slow build paints it a while
+# after the key: the screen is grabbed in quick succession while CTRL is down,
+# and the grabs are read afterwards.
 strike_seen() {
+  local i p=3
+  # On a loaded machine a note may have reached a nest by now, and the dog stands on platform 2 again.
+  shot 06-where && probe 06-where Im_Zampo2down && p=2
   xdotool keydown --window "$game" ctrl
-  shot 06-hammer
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    xwd -root -silent -out "$shots/06-hammer-$i.xwd"
+    sleep 0.03
+  done
   xdotool keyup --window "$game" ctrl
-  probe 06-hammer Im_Zampo3Hdown '!Im_Zampo3Hup' '!Puls_Hit'
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    convert "$shots/06-hammer-$i.xwd" "$shots/06-hammer.png" && rm -f "$shots/06-hammer-$i.xwd"
+    probe 06-hammer "Im_Zampo${p}Hdown" "!Im_Zampo${p}Hup" '!Puls_Hit' && return 0
+  done
+  return 1
 }
-wait_for 5 "CTRL does not show the struck hammer on platform 3" strike_seen
+wait_for 5 "CTRL does not show the struck hammer" strike_seen
 echo "ok: CTRL shows the struck hammer and hides the hit button face"
 
 # --- a few points ---------------------------------------------------------------
