@@ -97,12 +97,8 @@ SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned,
   std::vector<unsigned char> bytes;
   if (!read_sample_file(path, bytes) || !wave_complete(bytes)) return 0;
   // The mixer converts the samples into a chunk of its own; the bytes may go after.
-  // The stream is closed here: the mixer leaves it open on some of its failures even when asked to close it.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr) return 0;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-  SDL_RWclose(rw);
-  return reinterpret_cast<SampleHandle>(chunk);
+  return reinterpret_cast<SampleHandle>(Mix_LoadWAV_RW(rw, 1));
 }
 
 int SdlSoundLibrary::PlaySound(int channel, SampleHandle sample) {
