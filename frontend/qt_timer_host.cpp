@@ -21,11 +21,11 @@ std::uint64_t take_expirations(int fd) {
 }
 
 void set_period(int fd, unsigned interval_ms) {
-  itimerspec spec{};
-  spec.it_value.tv_sec = interval_ms / 1000;
-  spec.it_value.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
-  spec.it_interval = spec.it_value;
-  timerfd_settime(fd, 0, &spec, nullptr);
+  itimerspec period{};
+  period.it_value.tv_sec = interval_ms / 1000;
+  period.it_value.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
+  period.it_interval = period.it_value;
+  timerfd_settime(fd, 0, &period, nullptr);
 }
 
 }  // namespace
