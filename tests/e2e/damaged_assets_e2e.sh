@@ -37,6 +37,10 @@ case_name=
 fail() {
   echo "FAIL ($case_name): $*" >&2
   import -window root "$shots/damaged-failure.png" 2>/dev/null || true
+  if [ -s "$work/stderr" ]; then
+    echo "the program's error output:" >&2
+    tail -n 60 "$work/stderr" >&2
+  fi
   exit 1
 }
 
@@ -112,8 +116,11 @@ other_size() {
 
 # --- pictures ------------------------------------------------------------------
 pictures=0
-some_jpeg=$(ls "$run_dir"/pictures/*.jpg | head -n1)
-some_bitmap=$(ls "$run_dir"/pictures/*.bmp | head -n1)
+# Globs, not "ls | head": under pipefail a long listing can end ls with SIGPIPE.
+jpegs=("$run_dir"/pictures/*.jpg)
+bitmaps=("$run_dir"/pictures/*.bmp)
+some_jpeg=${jpegs[0]}
+some_bitmap=${bitmaps[0]}
 kinds=(missing truncated format size)
 index=0
 for path in "$run_dir"/pictures/*.jpg "$run_dir"/pictures/*.bmp; do
