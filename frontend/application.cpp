@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "deferred_sound_library.h"
 #include "device_controller.h"
@@ -88,9 +90,14 @@ int run_simulator(int argc, char** argv) {
   attach_launcher(Form1, splash);
 
   // Game controllers, when SDL's controller layer starts; the program runs as well without.
-  SdlPadSource pads;
-  PadLink pad_link(pads, controller, Form1, desktop_repeat_timing());
-  if (pads.ready()) pad_link.start();
+  // SDL starts one idle poll period after the windows are up, off the path to their first paint.
+  std::optional<SdlPadSource> pads;
+  std::optional<PadLink> pad_link;
+  QTimer::singleShot(kPadIdlePollMs, &Form1, [&] {
+    pads.emplace();
+    pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
+    if (pads->ready()) pad_link->start();
+  });
 
   Form1.on_close = [&controller] {
     controller.release_sound();

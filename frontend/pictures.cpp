@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <csetjmp>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 namespace zampo {
 
@@ -196,28 +198,78 @@ QImage with_key_colour_removed(const QImage& image) {
   return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-PictureSet PictureSet::from_images(const std::array<QImage, ElementCount>& images) {
+// The two forms an element's picture is drawn in.
+struct PreparedPicture {
+  QImage opaque;
+  QImage keyed;
+};
+
+namespace {
+
+PreparedPicture prepare(const QImage& image) {
+  return {image.convertToFormat(QImage::Format_RGB32), with_key_colour_removed(image)};
+}
+
+// The first picture of a share of the table that could not be loaded.
+struct LoadFailure {
+  int index = ElementCount;
+  std::string message;
+};
+
+// Loads and prepares the elements first, first + step, ... of the table into
+// out; stops at the first one that fails and records it.
+void load_share(const QString& dir, int first, int step, std::array<PreparedPicture, ElementCount>& out,
+                LoadFailure& failure) {
+  for (int i = first; i < ElementCount; i += step) {
+    const auto& s = kElements[i];
+    if (!s.has_own_asset()) continue;
+    try {
+      const QString path = dir + "/" + s.name + asset_extension(s.picture);
+      const QSize size(s.width, s.height);
+      const QImage image = load_asset(path, s.picture, size);
+      if (image.size() != size) wrong_size(path, image.size(), size);
+      out[i] = prepare(image);
+    } catch (const std::exception& e) {
+      failure = {i, e.what()};
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+PictureSet PictureSet::from_prepared(std::array<PreparedPicture, ElementCount>& prepared) {
   PictureSet set;
   for (int i = 0; i < ElementCount; ++i) {
-    if (images[i].isNull()) continue;
-    set.opaque_[i] = QPixmap::fromImage(images[i].convertToFormat(QImage::Format_RGB32));
-    set.keyed_[i] = QPixmap::fromImage(with_key_colour_removed(images[i]));
+    if (prepared[i].opaque.isNull()) continue;
+    set.opaque_[i] = QPixmap::fromImage(std::move(prepared[i].opaque));
+    set.keyed_[i] = QPixmap::fromImage(std::move(prepared[i].keyed));
   }
   return set;
 }
 
-PictureSet PictureSet::load(const QString& dir) {
-  std::array<QImage, ElementCount> images;
+PictureSet PictureSet::from_images(const std::array<QImage, ElementCount>& images) {
+  std::array<PreparedPicture, ElementCount> prepared;
   for (int i = 0; i < ElementCount; ++i) {
-    const auto& s = kElements[i];
-    if (!s.has_own_asset()) continue;
-    const QString path = dir + "/" + s.name + asset_extension(s.picture);
-    const QSize size(s.width, s.height);
-    QImage image = load_asset(path, s.picture, size);
-    if (image.size() != size) wrong_size(path, image.size(), size);
-    images[i] = std::move(image);
+    if (!images[i].isNull()) prepared[i] = prepare(images[i]);
   }
-  return from_images(images);
+  return from_prepared(prepared);
+}
+
+PictureSet PictureSet::load(const QString& dir) {
+  // Decoding and converting are plain image work: a second thread takes every
+  // other element, which nearly halves the wait at start on two cores. Only
+  // the pixmaps are made here, on the GUI thread.
+  std::array<PreparedPicture, ElementCount> prepared;
+  LoadFailure even, odd;
+  std::thread helper(load_share, std::cref(dir), 1, 2, std::ref(prepared), std::ref(odd));
+  load_share(dir, 0, 2, prepared, even);
+  helper.join();
+  // Every element before the earlier of the two failures loaded, so that one
+  // is the first failure in table order, as a single pass would report it.
+  const LoadFailure& first = even.index < odd.index ? even : odd;
+  if (first.index < ElementCount) throw PictureError(first.message);
+  return from_prepared(prepared);
 }
 
 void draw_elements(QPainter& painter, const Display& display, const PictureSet& pictures, const QRect& area) {

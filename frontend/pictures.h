@@ -16,6 +16,8 @@ class QPainter;
 
 namespace zampo {
 
+struct PreparedPicture;
+
 class PictureError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -45,6 +47,8 @@ class PictureSet {
   bool has(PictureRef picture) const { return picture != NoElement && !opaque_[picture].isNull(); }
 
  private:
+  static PictureSet from_prepared(std::array<PreparedPicture, ElementCount>& prepared);
+
   std::array<QPixmap, ElementCount> opaque_;
   std::array<QPixmap, ElementCount> keyed_;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <vector>
 
 using namespace zampo;
 
@@ -159,6 +160,49 @@ class PicturesTest : public QObject {
       if (damage == "huge header" && file.endsWith(".jpg")) {
         QVERIFY2(QString(e.what()).contains("65500 x 65500"), e.what());
       }
+    }
+  }
+
+  // Pictures load in two shares at once (even and odd places in the table);
+  // with two broken files the earlier in the table is still the one named,
+  // whichever share it falls in.
+  void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    std::vector<int> own;
+    for (int i = 0; i < ElementCount; ++i) {
+      if (kElements[i].has_own_asset()) own.push_back(i);
+    }
+    bool even_first = false, odd_first = false;
+    for (std::size_t k = 0; k + 1 < own.size(); ++k) {
+      const int a = own[k], b = own[k + 1];
+      if (a % 2 == b % 2) continue;
+      bool& taken = a % 2 == 0 ? even_first : odd_first;
+      if (taken) continue;
+      taken = true;
+      QTest::newRow(kElements[a].name) << a << b;
+    }
+    QVERIFY(even_first && odd_first);
+  }
+
+  void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QTemporaryDir dir;
+    write_valid_set(dir.path());
+    const auto file = [&](int i) { return QString(kElements[i].name) + asset_extension(kElements[i].picture); };
+    // The later one broken so that it fails quickly, the earlier one missing.
+    QFile broken(dir.path() + "/" + file(second));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("hello");
+    broken.close();
+    QVERIFY(QFile::remove(dir.path() + "/" + file(first)));
+    try {
+      PictureSet::load(dir.path());
+      QFAIL("no error");
+    } catch (const PictureError& e) {
+      QVERIFY2(QString(e.what()).contains(file(first)), e.what());
+      QVERIFY2(!QString(e.what()).contains(file(second)), e.what());
     }
   }
 };
