@@ -19,6 +19,7 @@
 #include "pad_link.h"
 #include "sdl_pad_source.h"
 #include "system_services.h"
+#include "virtual_pad.h"
 #include "window_host.h"
 
 using namespace zampo;
@@ -80,14 +81,7 @@ double measure(Run run, int seconds, const PictureSet& pictures) {
     link->start();
   }
   if (run == Run::PadStill || run == Run::PadSwept) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    stick = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
+    stick = SDL_JoystickOpen(attach_virtual_pad());
   }
   // A stick moved by a hand sends an event every few milliseconds; sweep the
   // right stick, which the game ignores, so only the event flow is measured.

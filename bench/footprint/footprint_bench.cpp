@@ -18,19 +18,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "../screen_watch.h"
+
 namespace {
-
-constexpr int kLauncherW = 269, kLauncherH = 369;
-
-bool has_bright_pixel(QScreen* screen, const QRect& area) {
-  const QImage img = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-  for (int y = 0; y < img.height(); ++y) {
-    for (int x = 0; x < img.width(); ++x) {
-      if (qGray(img.pixel(x, y)) > 64) return true;
-    }
-  }
-  return false;
-}
 
 // Resident memory of a process in MiB, from /proc.
 double rss_mib(qint64 pid) {

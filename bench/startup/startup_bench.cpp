@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../screen_watch.h"
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
@@ -36,19 +37,6 @@
 using namespace zampo;
 
 namespace {
-
-constexpr int kLauncherW = 269, kLauncherH = 369;
-
-// True when the screen area holds a pixel brighter than the black desktop.
-bool has_bright_pixel(QScreen* screen, const QRect& area) {
-  const QImage img = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-  for (int y = 0; y < img.height(); ++y) {
-    for (int x = 0; x < img.width(); ++x) {
-      if (qGray(img.pixel(x, y)) > 64) return true;
-    }
-  }
-  return false;
-}
 
 // Polls until the area lights up; returns the elapsed milliseconds, or -1 after 10 s.
 double wait_lit(QScreen* screen, const QRect& area, const QElapsedTimer& clock) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pad_mapper.h"
+#include "virtual_pad.h"
 #include "virtual_timer_host.h"
 
 namespace zampo {
@@ -18,16 +19,7 @@ class SdlPadSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(source_.ready()) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    // Every standard button and axis, so SDL numbers them as the controller layer does.
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "virtual pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = attach_virtual_pad();
     ASSERT_GE(index, 0) << SDL_GetError();
     joystick_ = SDL_JoystickOpen(index);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();

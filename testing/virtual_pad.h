@@ -1,0 +1,23 @@
+#pragma once
+// A game controller that exists only in SDL: every standard button and axis,
+// so that SDL numbers them as its controller layer does. SDL's joystick
+// subsystem must be running.
+
+#include <SDL.h>
+
+namespace zampo {
+
+// Attaches the pad; returns its device index, or a negative number (SDL_GetError tells why).
+inline int attach_virtual_pad() {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "virtual pad";
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+}  // namespace zampo
