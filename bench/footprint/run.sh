@@ -8,9 +8,9 @@
 # start of each span, to check that the program is where it should be.
 set -euo pipefail
 
-if [ -z "${ZAMPO_BENCH_DISPLAY:-}" ]; then
-  exec env ZAMPO_BENCH_DISPLAY=1 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" "$@"
-fi
+# shellcheck source=../../tests/e2e/private_display.sh
+source "$(dirname "$0")/../../tests/e2e/private_display.sh"
+run_on_private_display "$@"
 
 build=$(cd "$1" && pwd)
 runs=${2:-7}

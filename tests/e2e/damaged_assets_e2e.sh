@@ -12,22 +12,14 @@
 # Usage: damaged_assets_e2e.sh <run folder> <folder for the screenshots>
 set -euo pipefail
 
-if [ -z "${ZAMPO_E2E_DISPLAY:-}" ]; then
-  exec env ZAMPO_E2E_DISPLAY=1 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" "$@"
-fi
+# shellcheck source=private_display.sh
+source "$(dirname "$0")/private_display.sh"
+run_on_private_display "$@"
 
 run_dir=$(cd "$1" && pwd)
 shots=$2
 mkdir -p "$shots"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+make_work_folder
 
 launcher_title='^About Zampo - Vistalunga Screen\.\.\.$'
 device_title='^Zampo \(Vistalunga Screen\) Simulator$'

@@ -9,22 +9,15 @@
 # Usage: install_e2e.sh <build folder> <folder for the screenshots>
 set -euo pipefail
 
-if [ -z "${ZAMPO_E2E_DISPLAY:-}" ]; then
-  exec env ZAMPO_E2E_DISPLAY=1 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" "$@"
-fi
+# shellcheck source=private_display.sh
+source "$(dirname "$0")/private_display.sh"
+run_on_private_display "$@"
 
 build=$(cd "$1" && pwd)
 shots=$2
 mkdir -p "$shots"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+make_work_folder
+export XDG_CONFIG_HOME=$work/config
 source "$(dirname "$0")/x11_helpers.sh"
 
 # --- 1. the staged layout ------------------------------------------------------
