@@ -9,6 +9,10 @@ namespace zampo {
 
 class SdlSoundLibrary : public SoundLibrary {
  public:
+  // Frames per mixing buffer: 23 ms at 22050 Hz.
+  static constexpr int kBufferFrames = 512;
+
+  explicit SdlSoundLibrary(int buffer_frames = kBufferFrames) : buffer_frames_(buffer_frames) {}
   ~SdlSoundLibrary() override;
   void SetOutput(int output_type) override;
   bool Init(int mix_rate, int max_channels, unsigned flags) override;
@@ -22,6 +26,7 @@ class SdlSoundLibrary : public SoundLibrary {
   std::string driver_name() const;
 
  private:
+  int buffer_frames_;
   int output_ = 0;
   bool sdl_ready_ = false;
   bool open_ = false;
