@@ -13,8 +13,6 @@
 namespace zampo {
 
 namespace {
-constexpr int kBufferFrames = 512;  // 23 ms at 22050 Hz
-
 // Far above any sample of ours; a file this large is not one.
 constexpr std::size_t kMaxSampleBytes = 16 << 20;
 
@@ -81,7 +79,7 @@ bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   sdl_ready_ = true;
-  if (Mix_OpenAudioDevice(mix_rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) return false;
+  if (Mix_OpenAudioDevice(mix_rate, AUDIO_S16SYS, 2, buffer_frames_, nullptr, 0) != 0) return false;
   open_ = true;
   Mix_AllocateChannels(max_channels);
   return true;

@@ -9,6 +9,13 @@ namespace zampo {
 
 class SdlSoundLibrary : public SoundLibrary {
  public:
+  // Frames per mixing buffer: 11.6 ms at 22050 Hz. A play is mixed into the
+  // next buffer, and the sound server holds one buffer ahead, so this sets the
+  // time from a key to the sound: 512 frames took 26 ms to PulseAudio's sink,
+  // 256 take 11 ms; 128 frames broke up far more often on a loaded machine.
+  static constexpr int kBufferFrames = 256;
+
+  explicit SdlSoundLibrary(int buffer_frames = kBufferFrames) : buffer_frames_(buffer_frames) {}
   ~SdlSoundLibrary() override;
   void SetOutput(int output_type) override;
   bool Init(int mix_rate, int max_channels, unsigned flags) override;
@@ -22,6 +29,7 @@ class SdlSoundLibrary : public SoundLibrary {
   std::string driver_name() const;
 
  private:
+  int buffer_frames_;
   int output_ = 0;
   bool sdl_ready_ = false;
   bool open_ = false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test the simulator.
 # Safe to run repeatedly: packages already present are skipped.
-# With --package, also the checkers the package build runs on its results.
+# With --package, also the checkers the package build runs on its results;
+# with --bench, the sound server the sound latency bench plays into.
 set -euo pipefail
 
 packages=(
@@ -13,9 +14,10 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick sox
   fonts-liberation fonts-dejavu-core
 )
-if [ "${1:-}" = --package ]; then
-  packages+=(lintian desktop-file-utils appstream dpkg-dev)
-fi
+case "${1:-}" in
+--package) packages+=(lintian desktop-file-utils appstream dpkg-dev) ;;
+--bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

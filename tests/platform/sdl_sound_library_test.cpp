@@ -3,16 +3,19 @@
 
 #include "sdl_sound_library.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRate = 22050;
-constexpr std::size_t kBufferBytes = 512 * 2 * 2;  // one mixer buffer: 512 stereo 16-bit frames
+constexpr std::size_t kBufferBytes =
+    SdlSoundLibrary::kBufferFrames * 2 * 2;  // one mixer buffer of stereo 16-bit frames
 
 // A mono 16-bit WAV holding one constant level, so that mixed levels can be read back exactly.
 void write_level_wav(const fs::path& file, std::int16_t level, int seconds) {
@@ -160,6 +164,41 @@ TEST(SdlSoundLibrary, OnlyAWholeWavInARegularFileLoadsNothingElseBlocksOrFloods)
     library.SampleFree(h);
   }
   library.Close();
+}
+
+// A play is mixed into the next buffer, and that buffer is all the sound
+// server holds ahead: the buffer sets the time from a key to the sound.
+TEST(SdlSoundLibrary, MixesInBuffersOfTheSizeItWasGiven) {
+  struct Case {
+    int asked;  // 0: the library's default
+    int frames;
+  };
+  const Case cases[] = {{512, 512}, {128, 128}, {0, SdlSoundLibrary::kBufferFrames}};
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::optional<SdlSoundLibrary> library;
+    if (c.asked) {
+      library.emplace(c.asked);
+    } else {
+      library.emplace();
+    }
+    library->SetOutput(sound_constants::kOutputMultimedia);
+    ASSERT_TRUE(library->Init(sound_constants::kMixRate, sound_constants::kChannels, 0));
+    std::atomic<int> mixed_bytes{0};
+    Mix_SetPostMix([](void* bytes, Uint8*, int length) { static_cast<std::atomic<int>*>(bytes)->store(length); },
+                   &mixed_bytes);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixed_bytes == 0 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    library->Close();
+    EXPECT_EQ(mixed_bytes, c.frames * 2 * 2) << "stereo 16-bit frames per mixing buffer";
+  }
+  // 512 frames measured 26 ms from the play to the sink; 256 frames, 11 ms.
+  EXPECT_LE(SdlSoundLibrary::kBufferFrames * 1000.0 / sound_constants::kMixRate, 12.0)
+      << "a default buffer this long puts the sound well behind the key";
 }
 
 struct DriverCase {
