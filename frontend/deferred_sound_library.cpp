@@ -19,8 +19,10 @@ bool DeferredSoundLibrary::Init(int mix_rate, int max_channels, unsigned flags) 
     using Create = SoundLibrary* (*)();
     auto create = reinterpret_cast<Create>(dlsym(module, "zampo_create_sound_library"));
     if (!create) return false;
+    set_library_muted_ = reinterpret_cast<void (*)(SoundLibrary*, int)>(dlsym(module, "zampo_set_sound_muted"));
     library_.reset(create());
     library_->SetOutput(output_);
+    if (set_library_muted_) set_library_muted_(library_.get(), muted_);
   }
   return library_->Init(mix_rate, max_channels, flags);
 }
@@ -38,6 +40,11 @@ bool DeferredSoundLibrary::StopSound(int channel) { return library_ ? library_->
 
 void DeferredSoundLibrary::SampleFree(SampleHandle sample) {
   if (library_) library_->SampleFree(sample);
+}
+
+void DeferredSoundLibrary::set_muted(bool muted) {
+  muted_ = muted;
+  if (library_ && set_library_muted_) set_library_muted_(library_.get(), muted_);
 }
 
 void DeferredSoundLibrary::Close() {

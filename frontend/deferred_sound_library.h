@@ -28,10 +28,17 @@ class DeferredSoundLibrary : public SoundLibrary {
 
   bool loaded() const { return library_ != nullptr; }
 
+  // Muted, the samples play with their timing but nothing is heard; kept
+  // across the module's loading.
+  void set_muted(bool muted);
+  bool muted() const { return muted_; }
+
  private:
   std::string module_path_;
   int output_ = 0;
   std::unique_ptr<SoundLibrary> library_;
+  void (*set_library_muted_)(SoundLibrary*, int) = nullptr;
+  bool muted_ = false;
 };
 
 }  // namespace zampo

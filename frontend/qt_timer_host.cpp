@@ -20,10 +20,11 @@ std::uint64_t take_expirations(int fd) {
   return count;
 }
 
+timespec from_ms(unsigned ms) { return {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L}; }
+
 void set_period(int fd, unsigned interval_ms) {
   itimerspec period{};
-  period.it_value.tv_sec = interval_ms / 1000;
-  period.it_value.tv_nsec = static_cast<long>(interval_ms % 1000) * 1000000L;
+  period.it_value = from_ms(interval_ms);
   period.it_interval = period.it_value;
   timerfd_settime(fd, 0, &period, nullptr);
 }
@@ -61,13 +62,54 @@ void QtTimerHost::deliver(int id, const Tick& tick) {
 
 // The new interval counts from this call, whatever was pending before.
 void QtTimerHost::arm(int id, unsigned interval_ms) {
-  take_expirations(timers_[id].fd);
-  set_period(timers_[id].fd, interval_ms);
+  Timer& t = timers_[id];
+  if (paused_) {
+    t.left = from_ms(interval_ms);
+    t.interval_ms = interval_ms;
+    return;
+  }
+  take_expirations(t.fd);
+  set_period(t.fd, interval_ms);
 }
 
 void QtTimerHost::disarm(int id) {
-  set_period(timers_[id].fd, 0);
-  take_expirations(timers_[id].fd);
+  Timer& t = timers_[id];
+  if (paused_) {
+    t.interval_ms = 0;
+    return;
+  }
+  set_period(t.fd, 0);
+  take_expirations(t.fd);
+}
+
+void QtTimerHost::pause() {
+  if (paused_) return;
+  paused_ = true;
+  for (Timer& t : timers_) {
+    itimerspec now{};
+    timerfd_gettime(t.fd, &now);
+    const bool armed = now.it_interval.tv_sec != 0 || now.it_interval.tv_nsec != 0;
+    // A tick due but not yet delivered comes first thing after the pause.
+    const bool due = take_expirations(t.fd) != 0;
+    t.interval_ms =
+        armed ? static_cast<unsigned>(now.it_interval.tv_sec * 1000 + now.it_interval.tv_nsec / 1000000) : 0;
+    t.left = due ? timespec{} : now.it_value;
+    set_period(t.fd, 0);
+  }
+}
+
+void QtTimerHost::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  for (Timer& t : timers_) {
+    if (t.interval_ms == 0) continue;
+    itimerspec period{};
+    period.it_value = t.left;
+    // A zero value would disarm: the smallest wait instead.
+    if (period.it_value.tv_sec == 0 && period.it_value.tv_nsec == 0) period.it_value.tv_nsec = 1;
+    period.it_interval = from_ms(t.interval_ms);
+    timerfd_settime(t.fd, 0, &period, nullptr);
+  }
 }
 
 }  // namespace zampo

@@ -6,6 +6,7 @@
 // into every interval; a descriptor wakes the loop to the microsecond.
 
 #include <QSocketNotifier>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,15 +28,27 @@ class QtTimerHost : public TimerHost {
   void arm(int id, unsigned interval_ms) override;
   void disarm(int id) override;
 
+  // Holds every timer: each armed one keeps the time left to its next tick (a
+  // tick already due but not yet delivered keeps none) and delivers nothing
+  // until resume(), which counts that time from then. Timers armed or disarmed
+  // meanwhile take effect at resume().
+  void pause();
+  void resume();
+  bool paused() const { return paused_; }
+
  private:
   struct Timer {
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
+    // While paused: the time to the next tick and the period (zero: disarmed).
+    timespec left{};
+    unsigned interval_ms = 0;
   };
   void deliver(int id, const Tick& tick);
 
   Guard guard_;
   std::vector<Timer> timers_;
+  bool paused_ = false;
 };
 
 }  // namespace zampo

@@ -33,6 +33,15 @@ ZoomOption parse_zoom_option(const QStringList& arguments) {
   return option;
 }
 
+int fitting_zoom(int wanted, QSize device, QSize available) {
+  int zoom = wanted;
+  while (zoom > kMinZoom &&
+         (device.width() * zoom > available.width() || device.height() * zoom > available.height())) {
+    --zoom;
+  }
+  return zoom;
+}
+
 int read_zoom(SettingsStore& settings) {
   const int zoom = settings.ReadInteger("", setting_names::kZoom, 1);
   return valid(zoom) ? zoom : 1;

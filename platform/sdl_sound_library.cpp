@@ -82,7 +82,13 @@ bool SdlSoundLibrary::Init(int mix_rate, int max_channels, unsigned) {
   if (Mix_OpenAudioDevice(mix_rate, AUDIO_S16SYS, 2, buffer_frames_, nullptr, 0) != 0) return false;
   open_ = true;
   Mix_AllocateChannels(max_channels);
+  Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
   return true;
+}
+
+void SdlSoundLibrary::set_muted(bool muted) {
+  muted_ = muted;
+  if (open_) Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
 }
 
 std::string SdlSoundLibrary::driver_name() const {

@@ -28,11 +28,15 @@ class SdlSoundLibrary : public SoundLibrary {
   // The SDL audio driver in use after Init, or "" before.
   std::string driver_name() const;
 
+  // Muted, every sample plays on its channel as before but nothing is heard.
+  void set_muted(bool muted);
+
  private:
   int buffer_frames_;
   int output_ = 0;
   bool sdl_ready_ = false;
   bool open_ = false;
+  bool muted_ = false;
 };
 
 }  // namespace zampo

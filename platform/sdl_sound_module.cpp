@@ -6,3 +6,7 @@
 extern "C" __attribute__((visibility("default"))) zampo::SoundLibrary* zampo_create_sound_library() {
   return new zampo::SdlSoundLibrary();
 }
+
+extern "C" __attribute__((visibility("default"))) void zampo_set_sound_muted(zampo::SoundLibrary* library, int muted) {
+  static_cast<zampo::SdlSoundLibrary*>(library)->set_muted(muted != 0);
+}

@@ -14,13 +14,27 @@ void VirtualTimerHost::arm(int id, unsigned interval_ms) {
   t.armed = true;
   t.interval = interval_ms;
   t.due = now_ + interval_ms;
+  t.left = interval_ms;
   t.seq = ++seq_;
+}
+
+void VirtualTimerHost::pause() {
+  if (paused_) return;
+  paused_ = true;
+  for (auto& t : timers_) t.left = t.due - now_;
+}
+
+void VirtualTimerHost::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  for (auto& t : timers_) t.due = now_ + t.left;
 }
 
 void VirtualTimerHost::disarm(int id) { timers_[id].armed = false; }
 
 int VirtualTimerHost::next_due(std::uint64_t limit) const {
   int best = -1;
+  if (paused_) return best;
   for (int i = 0; i < static_cast<int>(timers_.size()); ++i) {
     const auto& t = timers_[i];
     if (!t.armed || t.due > limit) continue;

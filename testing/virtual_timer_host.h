@@ -23,6 +23,12 @@ class VirtualTimerHost : public TimerHost {
   bool step();
   bool armed(int id) const { return timers_[id].armed; }
 
+  // Holds every timer: each armed one keeps the time left to its next tick and
+  // delivers nothing until resume(), which counts that time from then.
+  void pause();
+  void resume();
+  bool paused() const { return paused_; }
+
  private:
   struct Entry {
     Tick tick;
@@ -30,6 +36,7 @@ class VirtualTimerHost : public TimerHost {
     unsigned interval = 0;
     std::uint64_t due = 0;
     std::uint64_t seq = 0;
+    std::uint64_t left = 0;  // while paused: the time to the next tick
   };
   int next_due(std::uint64_t limit) const;
   void fire(int id);
@@ -37,6 +44,7 @@ class VirtualTimerHost : public TimerHost {
   std::vector<Entry> timers_;
   std::uint64_t now_ = 0;
   std::uint64_t seq_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace zampo

@@ -31,5 +31,28 @@ fi
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Another program (an unattended upgrade, a software centre) may hold apt's locks:
+# wait for them, saying so, for at most lock_wait seconds in all.
+lock_wait=600
+waited=0
+apt() {
+  local err
+  err=$(mktemp)
+  while true; do
+    if "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=5 "$@" 2>"$err"; then
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$err" || [ "$waited" -ge "$lock_wait" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 1
+    fi
+    [ "$waited" -eq 0 ] && echo "install-deps: another program holds apt's lock; waiting for it (at most ${lock_wait} s)" >&2
+    sleep 5
+    waited=$((waited + 10))
+  done
+}
+apt update -qq
+apt install -y -qq --no-install-recommends "${missing[@]}"

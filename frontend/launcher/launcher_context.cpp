@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace zampo::platform {
 
@@ -13,7 +18,24 @@ void error_message(QWidget* owner, const QString& title, const QString& text) {
   QMessageBox::critical(owner, title, text, QMessageBox::Ok);
 }
 
-void open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void show_text(QWidget* owner, const QString& title, const QString& text) {
+  auto* window = new QDialog(owner);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(title);
+  auto* view = new QPlainTextEdit(text, window);
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(view);
+  layout->addWidget(buttons);
+  window->resize(640, 480);
+  window->show();
+}
 
 void beep() { QApplication::beep(); }
 

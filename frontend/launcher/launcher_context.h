@@ -16,7 +16,8 @@ namespace zampo {
 namespace platform {
 QSize screen_size();
 void error_message(QWidget* owner, const QString& title, const QString& text);
-void open_url(const QUrl& url);
+bool open_url(const QUrl& url);
+void show_text(QWidget* owner, const QString& title, const QString& text);
 void beep();
 }  // namespace platform
 
@@ -33,8 +34,10 @@ struct LauncherContext {
   // Modal error message with one OK button; returns when it is dismissed.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> error_message =
       platform::error_message;
-  // The desktop's "open" of a file or link; its result is of no interest.
-  std::function<void(const QUrl&)> open_url = platform::open_url;
+  // The desktop's "open" of a file or link; false when no program took it.
+  std::function<bool(const QUrl&)> open_url = platform::open_url;
+  // A text in a read-only window of its own, for when the desktop opens nothing.
+  std::function<void(QWidget* owner, const QString& title, const QString& text)> show_text = platform::show_text;
   // The system's default beep.
   std::function<void()> beep = platform::beep;
 };

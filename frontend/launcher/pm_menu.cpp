@@ -2,12 +2,18 @@
 // menu, and its commands.
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 
+#include "application.h"
 #include "launcher/about_form.h"
 #include "launcher/splash_form.h"
 
 namespace zampo {
+
+namespace {
+constexpr qint64 kLargestShownText = 1 << 20;
+}  // namespace
 
 void SplashForm::build_menu() {
   PM_Menu = new QMenu(this);
@@ -39,15 +45,27 @@ void SplashForm::PM_1AboutClick() {
 }
 
 // Side files are named relative to the working directory, as the program was started.
-void SplashForm::open_side_file(const QString& name) {
-  ctx_.open_url(QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)));
+void SplashForm::open_side_file(const QString& name, bool is_text) {
+  const QString path = QDir::current().absoluteFilePath(name);
+  if (ctx_.open_url(QUrl::fromLocalFile(path))) return;
+  if (is_text) {
+    QFile file(path);
+    // The side files are a few kilobytes; a larger one is not ours to show.
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kLargestShownText) {
+      ctx_.show_text(this, name, QString::fromUtf8(file.readAll()));
+      return;
+    }
+    ctx_.error_message(this, kApplicationTitle, QString("%1 cannot be read: %2").arg(path, file.errorString()));
+    return;
+  }
+  ctx_.error_message(this, kApplicationTitle, QString("No program was found to open %1.").arg(path));
 }
 
-void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt"); }
+void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt", true); }
 
-void SplashForm::PM_4WhatsnewClick() { open_side_file("whatsnew.txt"); }
+void SplashForm::PM_4WhatsnewClick() { open_side_file("whatsnew.txt", true); }
 
-void SplashForm::PM_6InstructClick() { open_side_file("Manual.EXE"); }
+void SplashForm::PM_6InstructClick() { open_side_file("Manual.EXE", false); }
 
 // The digits on the device are left as they are; the next game over stores any score.
 void SplashForm::PM_8HiscoreClick() {

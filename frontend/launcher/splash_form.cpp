@@ -184,8 +184,14 @@ void SplashForm::sound_start_failed() {
   ctx_.terminate();
 }
 
-void SplashForm::La_HttpClick() { ctx_.open_url(QUrl(La_Http->text())); }
+void SplashForm::open_link(const QString& link) {
+  if (!ctx_.open_url(QUrl(link))) {
+    ctx_.error_message(this, kApplicationTitle, QString("No program was found to open %1.").arg(link));
+  }
+}
 
-void SplashForm::La_EmailClick() { ctx_.open_url(QUrl(La_Email->text())); }
+void SplashForm::La_HttpClick() { open_link(La_Http->text()); }
+
+void SplashForm::La_EmailClick() { open_link(La_Email->text()); }
 
 }  // namespace zampo

@@ -80,7 +80,11 @@ class SplashForm : public QWidget {
   void build_menu();
   // Runs a handler of this window through the error box guard.
   void run(void (SplashForm::*handler)());
-  void open_side_file(const QString& name);
+  // Opens a side file with the desktop's program for it; when there is none, a
+  // text file is shown in a window of our own and anything else is an error box.
+  void open_side_file(const QString& name, bool is_text);
+  // Opens a link with the desktop's program for it, else says it could not.
+  void open_link(const QString& link);
   void sound_start_failed();
 
   LauncherContext ctx_;

@@ -35,7 +35,7 @@ for f in "$run_dir/readme.txt" "$run_dir/whatsnew.txt" "$run_dir/SOUND/Chance.wa
 done
 desktop=$stage/usr/share/applications/example.tramonto.ZampoVistalunga.desktop
 grep -qx "Path=$run_dir" "$desktop" || fail "the desktop entry's working folder is not $run_dir"
-grep -qx "Exec=zampo-vistalunga" "$desktop" || fail "the desktop entry does not start the starter"
+grep -qx "Exec=/usr/games/zampo-vistalunga" "$desktop" || fail "the desktop entry does not start the starter by its full path"
 echo "layout: starter, run-time folder, desktop entry with Path=$run_dir, icons, metainfo"
 
 # --- 2. the starter from another folder ----------------------------------------

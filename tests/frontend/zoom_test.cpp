@@ -218,6 +218,28 @@ class ZoomTest : public QObject {
     QCOMPARE(window.pos(), place);
   }
 
+  // The device is 380 x 580 at zoom 1; screens' available areas leave room for panels.
+  void zoomFitsTheScreen_data() {
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1 on a small screen") << 1 << QSize(800, 560) << 1;
+    QTest::newRow("2 on 1280x1024 minus a panel") << 2 << QSize(1280, 992) << 1;
+    QTest::newRow("2 on 1920x1200") << 2 << QSize(1920, 1170) << 2;
+    QTest::newRow("2 exactly fitting") << 2 << QSize(760, 1160) << 2;
+    QTest::newRow("2 one pixel short") << 2 << QSize(760, 1159) << 1;
+    QTest::newRow("3 on 4K") << 3 << QSize(3840, 2100) << 3;
+    QTest::newRow("4 on 4K") << 4 << QSize(3840, 2100) << 3;
+    QTest::newRow("4 on a wide, low screen") << 4 << QSize(5120, 1400) << 2;
+    QTest::newRow("4 on 8K") << 4 << QSize(7680, 4320) << 4;
+  }
+  void zoomFitsTheScreen() {
+    QFETCH(int, wanted);
+    QFETCH(QSize, available);
+    QFETCH(int, zoom);
+    QCOMPARE(fitting_zoom(wanted, QSize(380, 580), available), zoom);
+  }
+
   void zoomOption_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("given");

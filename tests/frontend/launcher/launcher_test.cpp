@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -42,6 +44,8 @@ struct Launcher {
   QStringList errors;    // what the error box showed
   QStringList messages;  // the sound failure's message box: "title|text"
   QList<QUrl> opened;
+  bool opener_found = true;  // whether the desktop has a program for what is opened
+  QStringList texts;         // our own text windows: "title|text"
   int terminated = 0;
   int closes = 0;
   std::unique_ptr<SplashForm> splash;
@@ -58,7 +62,11 @@ struct Launcher {
     LauncherContext ctx{controller, Form1, [this] { ++terminated; }};
     ctx.screen_size = [this] { return screen; };
     ctx.error_message = [this](QWidget*, const QString& title, const QString& text) { messages << title + "|" + text; };
-    ctx.open_url = [this](const QUrl& url) { opened << url; };
+    ctx.open_url = [this](const QUrl& url) {
+      opened << url;
+      return opener_found;
+    };
+    ctx.show_text = [this](QWidget*, const QString& title, const QString& text) { texts << title + "|" + text; };
     // The beep joins the settings writes so that their order shows.
     ctx.beep = [this] { rig->settings.writes.push_back("beep"); };
     splash = std::make_unique<SplashForm>(ctx, plain_image(198, 130));
@@ -351,6 +359,54 @@ class LauncherTest : public QObject {
     QTest::mouseClick(l.splash->La_Email, Qt::LeftButton);
     QCOMPARE(l.opened, (QList<QUrl>{QUrl(l.splash->La_Http->text()), QUrl(l.splash->La_Email->text())}));
     QCOMPARE(l.opened.back().scheme(), QString("mailto"));
+  }
+
+  // Without a program to open them, the text files show in a window of our own;
+  // what cannot be shown so is an error box naming it.
+  void whatNothingOpensIsStillShown_data() {
+    QTest::addColumn<int>("key");  // 0: the web link of the launcher
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("readme") << int(Qt::Key_F2) << "readme.txt|how to play\n"
+                            << "";
+    QTest::newRow("missing what's new") << int(Qt::Key_F3) << ""
+                                        << "whatsnew.txt cannot be read";
+    QTest::newRow("manual program") << int(Qt::Key_F4) << ""
+                                    << "No program was found to open /";
+    QTest::newRow("link") << 0 << ""
+                          << "No program was found to open http";
+  }
+  void whatNothingOpensIsStillShown() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile readme(dir.filePath("readme.txt"));
+    QVERIFY(readme.open(QIODevice::WriteOnly));
+    readme.write("how to play\n");
+    readme.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Launcher l("2");
+    l.opener_found = false;
+    if (key != 0) {
+      l.activate_game_window();
+      QTest::keyClick(&l.Form1, Qt::Key(key));
+    } else {
+      l.splash->show();
+      QTest::mouseClick(l.splash->La_Http, Qt::LeftButton);
+    }
+    QDir::setCurrent(previous);
+
+    QCOMPARE(l.opened.size(), 1);
+    QCOMPARE(l.texts, text.isEmpty() ? QStringList{} : QStringList{text});
+    if (error.isEmpty()) {
+      QVERIFY(l.messages.isEmpty());
+    } else {
+      QCOMPARE(l.messages.size(), 1);
+      QVERIFY2(l.messages[0].contains(error), qPrintable(l.messages[0]));
+    }
   }
 };
 
