@@ -8,11 +8,12 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
-#include "application.h"
 #include "game_window.h"
 #include "launcher/launcher_texts.h"
 #include "launcher/link_label.h"
 #include "launcher/look.h"
+#include "product.h"
+#include "settings_values.h"
 
 namespace zampo {
 
@@ -31,6 +32,7 @@ constexpr SoundChoice kSoundChoices[] = {
     {"DirectSound", true, sound_constants::kOutputDirect},
     {"(no sound)", false, 0},
 };
+static_assert(std::size(kSoundChoices) == setting::kSoundMode.max + 1, "one stored position per entry");
 
 constexpr int kListCellHeight = 13;
 
