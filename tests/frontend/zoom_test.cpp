@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "launcher/splash_form.h"
+#include "photo_assets.h"
 #include "settings_values.h"
 #include "window_host.h"
 
@@ -210,7 +211,7 @@ class ZoomTest : public QObject {
     GameWindow window(no_pictures(), zoom);
     LauncherContext ctx{controller, window, [] {}};
     ctx.screen_size = [screen] { return screen; };
-    QImage photo(198, 130, QImage::Format_RGB32);
+    QImage photo(kPiccinaPhoto.size(), QImage::Format_RGB32);
     photo.fill(Qt::black);
     SplashForm splash(ctx, photo);
     splash.show();
