@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -106,13 +107,33 @@ class SettingsStore {
   virtual void WriteInteger(const std::string& section, const std::string& name, int value) = 0;
 };
 
-// The value names of the settings key, spelled one way everywhere.
-namespace setting_names {
-inline constexpr const char* kSoundMode = "SoundMode";
-inline constexpr const char* kHiScoreA = "HiScoreA";
-inline constexpr const char* kHiScoreB = "HiScoreB";
-inline constexpr const char* kZoom = "Zoom";  // the game window's enlargement, 1 to 4
-}  // namespace setting_names
+// One value of the settings key, described once: its name, what it reads as
+// when it is missing or unusable, and the range of values that read as
+// themselves. The engine's values are below; the front end keeps its own.
+struct SettingSpec {
+  const char* name;
+  int fallback;
+  int min;
+  int max;
+  constexpr bool holds(int value) const { return value >= min && value <= max; }
+};
+
+// The stored value under the store's reading rules; one outside the range reads as the fallback.
+inline int read_setting(SettingsStore& store, const SettingSpec& spec) {
+  const int value = store.ReadInteger("", spec.name, spec.fallback);
+  return spec.holds(value) ? value : spec.fallback;
+}
+
+inline void write_setting(SettingsStore& store, const SettingSpec& spec, int value) {
+  store.WriteInteger("", spec.name, value);
+}
+
+namespace setting {
+// The best scores of Game A and Game B. The game writes 0 to 999, but any
+// 32-bit value found reads as itself.
+inline constexpr SettingSpec kHiScoreA{"HiScoreA", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+inline constexpr SettingSpec kHiScoreB{"HiScoreB", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+}  // namespace setting
 
 // ---------------------------------------------------------------------------
 // Window. The game window's place on the desktop, which dragging moves.

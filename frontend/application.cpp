@@ -15,12 +15,14 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
+#include "options.h"
 #include "pad_link.h"
+#include "product.h"
 #include "sdl_pad_source.h"
+#include "settings_values.h"
 #include "system_services.h"
 #include "window_host.h"
 #include "window_outline.h"
-#include "zoom_setting.h"
 
 namespace zampo {
 
@@ -31,18 +33,19 @@ void prepare_qt_environment() {
 }
 
 int run_simulator(int argc, char** argv) {
+  const CommandLine command_line = parse_command_line(arguments_of(argc, argv));
+  if (command_line.exit_code) {
+    std::fputs(qPrintable(command_line.output), *command_line.exit_code == 0 ? stdout : stderr);
+    return *command_line.exit_code;
+  }
+  const ProgramOptions& options = command_line.options;
+
   prepare_qt_environment();
   QApplication app(argc, argv);
   // The application name, not the display name: Qt appends a display name to every window title.
   QApplication::setApplicationName(kApplicationTitle);
   // Only the game window's close ends the program; the launcher and About box just hide.
   QApplication::setQuitOnLastWindowClosed(false);
-
-  const ZoomOption zoom_option = parse_zoom_option(QCoreApplication::arguments());
-  if (!zoom_option.error.isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(zoom_option.error));
-    return 2;
-  }
 
   PictureSet pictures;
   LauncherPhotos photos;
@@ -64,12 +67,11 @@ int run_simulator(int argc, char** argv) {
 
   // A zoom given on the command line is kept for the next start; a settings
   // file that cannot be read or written costs the zoom, not the game.
-  int zoom = 1;
+  int zoom = options.zoom.value_or(setting::kZoom.fallback);
   try {
-    if (zoom_option.given) settings.WriteInteger("", setting_names::kZoom, zoom_option.zoom);
-    zoom = zoom_option.given ? zoom_option.zoom : read_zoom(settings);
+    if (options.zoom) write_setting(settings, setting::kZoom, *options.zoom);
+    zoom = options.zoom ? *options.zoom : read_setting(settings, setting::kZoom);
   } catch (const SettingsError& e) {
-    zoom = zoom_option.zoom;
     show_error_box(nullptr, QString::fromUtf8(e.what()));
   }
 

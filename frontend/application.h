@@ -4,8 +4,6 @@
 
 namespace zampo {
 
-inline constexpr const char* kApplicationTitle = "Zampo - Vistalunga (Ludoria) Simulator";
-
 // Keeps the window at exact device pixels whatever the desktop's scale;
 // call before the QApplication is constructed.
 void prepare_qt_environment();

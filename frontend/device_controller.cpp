@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "error_box.h"
+#include "settings_values.h"
 
 namespace zampo {
 
@@ -25,9 +26,9 @@ void DeviceController::run(const std::function<void()>& handler, QWidget* parent
   emit handled();
 }
 
-int DeviceController::stored_sound_mode() { return settings_.ReadInteger("", setting_names::kSoundMode, -1); }
+int DeviceController::stored_sound_mode() { return read_setting(settings_, setting::kSoundMode); }
 
-void DeviceController::store_sound_mode(int mode) { settings_.WriteInteger("", setting_names::kSoundMode, mode); }
+void DeviceController::store_sound_mode(int mode) { write_setting(settings_, setting::kSoundMode, mode); }
 
 void DeviceController::form_create() {
   run_for_window([this] { device_.FormCreate(); });

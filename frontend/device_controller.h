@@ -45,7 +45,7 @@ class DeviceController : public QObject {
   // (the window in front when parent is null).
   void run(const std::function<void()>& handler, QWidget* parent = nullptr);
 
-  // The launcher's stored sound choice, -1 when none was made.
+  // The launcher's stored sound choice, -1 when none was made (or none it can be).
   int stored_sound_mode();
   void store_sound_mode(int mode);
 

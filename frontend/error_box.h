@@ -6,7 +6,7 @@
 #include <exception>
 #include <functional>
 
-#include "application.h"
+#include "product.h"
 
 namespace zampo {
 

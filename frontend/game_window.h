@@ -20,11 +20,6 @@ inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
 
 class DeviceController;
 
-// The whole-number enlargements of the window; every device pixel becomes a
-// square block of zoom × zoom screen pixels.
-inline constexpr int kMinZoom = 1;
-inline constexpr int kMaxZoom = 4;
-
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
 

@@ -16,8 +16,6 @@
 
 namespace zampo {
 
-inline constexpr const char* kSettingsKeyPath = "Software\\Tramonto\\ZampoVistalunga";
-
 class FileSettings : public SettingsStore {
  public:
   explicit FileSettings(std::filesystem::path file) : file_(std::move(file)) {}

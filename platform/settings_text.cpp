@@ -4,8 +4,6 @@
 #include <cctype>
 #include <optional>
 
-#include "file_settings.h"
-
 namespace zampo {
 
 namespace {

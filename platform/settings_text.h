@@ -11,6 +11,9 @@
 
 namespace zampo {
 
+// The registry key whose export the file is: its one section is named after it.
+inline constexpr const char* kSettingsKeyPath = "Software\\Tramonto\\ZampoVistalunga";
+
 struct SettingsText {
   enum class Encoding { Bytes, Utf8Bom, Utf16le };
   struct Line {

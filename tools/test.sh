@@ -21,13 +21,12 @@ echo "== formatting"
 (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
 
 echo "== build and test"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S "$root" --preset checked >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== settings reader fuzzing (a few seconds, clang, its own build folder)"
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAMPO_ENGINE_ONLY=ON \
-  -DZAMPO_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$root/build-fuzz" --target settings_fuzz -j"$jobs"
 ctest --test-dir "$root/build-fuzz" -R settings_fuzz --output-on-failure
 
@@ -37,7 +36,6 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The sanitized program and screen probe run several times slower: the end-to-end waits stretch.
 export E2E_TIME_SCALE=4
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZAMPO_SANITIZE=ON \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S "$root" --preset sanitize >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"

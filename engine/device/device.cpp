@@ -22,8 +22,8 @@ void Device::FormCreate() {
   display_.copy_shared_pictures();
 
   svc_.settings.open_or_create_key();
-  HiscoreA = svc_.settings.ReadInteger("", setting_names::kHiScoreA, HiscoreA);
-  HiscoreB = svc_.settings.ReadInteger("", setting_names::kHiScoreB, HiscoreB);
+  HiscoreA = read_setting(svc_.settings, setting::kHiScoreA);
+  HiscoreB = read_setting(svc_.settings, setting::kHiScoreB);
 
   LidOpen = false;
   GameRunning = false;
@@ -35,8 +35,8 @@ void Device::FormCreate() {
 void Device::reset_hiscores() {
   HiscoreA = 0;
   HiscoreB = 0;
-  svc_.settings.WriteInteger("", setting_names::kHiScoreA, 0);
-  svc_.settings.WriteInteger("", setting_names::kHiScoreB, 0);
+  write_setting(svc_.settings, setting::kHiScoreA, 0);
+  write_setting(svc_.settings, setting::kHiScoreB, 0);
 }
 
 // Stops every game timer but the clock, in this order.

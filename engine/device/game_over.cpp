@@ -10,11 +10,11 @@ void Device::TimerOverTimer() {
   while (Score >= 1000) Score -= 1000;
   if (GameMode == ModeGameA && Score > HiscoreA) {
     HiscoreA = Score;
-    svc_.settings.WriteInteger("", setting_names::kHiScoreA, HiscoreA);
+    write_setting(svc_.settings, setting::kHiScoreA, HiscoreA);
   }
   if (GameMode == ModeGameB && Score > HiscoreB) {
     HiscoreB = Score;
-    svc_.settings.WriteInteger("", setting_names::kHiScoreB, HiscoreB);
+    write_setting(svc_.settings, setting::kHiScoreB, HiscoreB);
   }
   GameRunning = false;
   TimerOver.set_enabled(false);

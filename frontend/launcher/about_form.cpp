@@ -5,6 +5,7 @@
 
 #include "launcher/launcher_texts.h"
 #include "launcher/look.h"
+#include "photo_assets.h"
 
 namespace zampo {
 
@@ -19,7 +20,7 @@ AboutForm::AboutForm(const QImage& foto)
   Bevel_Foto->setGeometry(9, 9, 256, 84);
   Bevel_Foto->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Im_Foto = new QLabel(this);
-  Im_Foto->setGeometry(9, 9, 252, 84);
+  Im_Foto->setGeometry(QRect(QPoint(9, 9), kFotoPhoto.size()));
   Im_Foto->setPixmap(QPixmap::fromImage(foto));
 
   // Captions start at 13, values end at 261; the two may share the space between.

@@ -8,8 +8,8 @@
 namespace zampo {
 
 struct LauncherPhotos {
-  QImage Im_Piccina;  // the boxed handheld, 198 x 130
-  QImage Im_Foto;     // the author, 252 x 84
+  QImage Im_Piccina;  // kPiccinaPhoto
+  QImage Im_Foto;     // kFotoPhoto
 
   // Throws PictureError naming the first file that is missing, unreadable or of the wrong size.
   static LauncherPhotos load(const QString& dir);

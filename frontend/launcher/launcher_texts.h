@@ -4,7 +4,7 @@
 namespace zampo::launcher_text {
 
 inline constexpr const char* kCaption = "About Zampo - Vistalunga Screen...";
-inline constexpr const char* kVersion = "Version 1.0.0";
+inline constexpr const char* kVersion = "Version " ZAMPO_VERSION;
 inline constexpr const char* kReleased = "Released by Tramonto - March 2004";
 inline constexpr const char* kDedicated = "Dedicated to everyone who kept";
 inline constexpr const char* kInventor = "a pocket game in their school bag";

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QMenu>
 
-#include "application.h"
 #include "launcher/about_form.h"
 #include "launcher/splash_form.h"
+#include "product.h"
 
 namespace zampo {
 

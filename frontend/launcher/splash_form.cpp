@@ -8,11 +8,13 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
-#include "application.h"
 #include "game_window.h"
 #include "launcher/launcher_texts.h"
 #include "launcher/link_label.h"
 #include "launcher/look.h"
+#include "photo_assets.h"
+#include "product.h"
+#include "settings_values.h"
 
 namespace zampo {
 
@@ -31,6 +33,7 @@ constexpr SoundChoice kSoundChoices[] = {
     {"DirectSound", true, sound_constants::kOutputDirect},
     {"(no sound)", false, 0},
 };
+static_assert(std::size(kSoundChoices) == setting::kSoundMode.max + 1, "one stored position per entry");
 
 constexpr int kListCellHeight = 13;
 
@@ -89,7 +92,7 @@ void SplashForm::build_elements(const QImage& piccina) {
   La_Released = look::label(this, kReleased, {6, 52, 257, 14}, look::font(11), look::kWhite, centred);
   look::black_background(La_Released);
   Im_Piccina = new QLabel(this);
-  Im_Piccina->setGeometry(35, 75, 198, 130);
+  Im_Piccina->setGeometry(QRect(QPoint(35, 75), kPiccinaPhoto.size()));
   Im_Piccina->setPixmap(QPixmap::fromImage(piccina));
   La_Dedicated = look::label(this, kDedicated, {10, 212, 249, 14}, look::font(11), look::kSilver, centred);
   La_Inventor = look::label(this, kInventor, {30, 228, 209, 14}, look::font(11), look::kSilver, centred);

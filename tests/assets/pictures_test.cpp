@@ -11,6 +11,7 @@
 
 #include "artgen/bitmap_io.h"
 #include "artgen/compose.h"
+#include "photo_assets.h"
 
 namespace zampo {
 namespace {
@@ -92,15 +93,11 @@ TEST(OwnAssets, BitmapsRewriteToTheSameBytes) {
 TEST(OwnAssets, AreTheHundredAndTwoOfTheSet) { EXPECT_EQ(own_assets().size(), 102u); }
 
 TEST(LauncherPhotos, AreJpegsOfTheirSize) {
-  const struct {
-    const char* name;
-    int width, height;
-  } photos[] = {{"Im_Piccina", 198, 130}, {"Im_Foto", 252, 84}};
-  for (const auto& photo : photos) {
+  for (const auto& photo : kLauncherPhotos) {
     const QString path = kDir + "/" + photo.name + ".jpg";
     ASSERT_TRUE(is_jpeg(path)) << photo.name;
     const QImage image = decode_jpeg(path);
-    EXPECT_EQ(image.size(), QSize(photo.width, photo.height)) << photo.name;
+    EXPECT_EQ(image.size(), photo.size()) << photo.name;
   }
 }
 

@@ -1,7 +1,7 @@
 // The enlarged game window: each device pixel a square block, the mouse
 // meeting the same elements at the same device pixels, dragging that keeps
 // the pointer on its device pixel, PLAY centring by the enlarged size, and
-// the zoom's option and stored value.
+// the zoom's stored value.
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -10,8 +10,9 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "launcher/splash_form.h"
+#include "photo_assets.h"
+#include "settings_values.h"
 #include "window_host.h"
-#include "zoom_setting.h"
 
 using namespace zampo;
 
@@ -113,7 +114,7 @@ class ZoomTest : public QObject {
   }
 
   void sizeIsTheDeviceTimesTheZoom() {
-    for (int zoom = kMinZoom; zoom <= kMaxZoom; ++zoom) {
+    for (int zoom = setting::kZoom.min; zoom <= setting::kZoom.max; ++zoom) {
       Zoomed z(zoom);
       QCOMPARE(z.window->size(), QSize(380 * zoom, 580 * zoom));
       QCOMPARE(z.window->minimumSize(), z.window->maximumSize());
@@ -210,7 +211,7 @@ class ZoomTest : public QObject {
     GameWindow window(no_pictures(), zoom);
     LauncherContext ctx{controller, window, [] {}};
     ctx.screen_size = [screen] { return screen; };
-    QImage photo(198, 130, QImage::Format_RGB32);
+    QImage photo(kPiccinaPhoto.size(), QImage::Format_RGB32);
     photo.fill(Qt::black);
     SplashForm splash(ctx, photo);
     splash.show();
@@ -240,32 +241,6 @@ class ZoomTest : public QObject {
     QCOMPARE(fitting_zoom(wanted, QSize(380, 580), available), zoom);
   }
 
-  void zoomOption_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("given");
-    QTest::addColumn<int>("zoom");
-    QTest::addColumn<bool>("error");
-    QTest::newRow("none") << QStringList{"zampo"} << false << 1 << false;
-    QTest::newRow("--zoom 3") << QStringList{"zampo", "--zoom", "3"} << true << 3 << false;
-    QTest::newRow("--zoom=2") << QStringList{"zampo", "--zoom=2"} << true << 2 << false;
-    QTest::newRow("among others") << QStringList{"zampo", "-x", "--zoom", "4", "y"} << true << 4 << false;
-    QTest::newRow("the last one counts") << QStringList{"zampo", "--zoom=2", "--zoom=1"} << true << 1 << false;
-    QTest::newRow("5") << QStringList{"zampo", "--zoom", "5"} << true << 1 << true;
-    QTest::newRow("0") << QStringList{"zampo", "--zoom=0"} << true << 1 << true;
-    QTest::newRow("not a number") << QStringList{"zampo", "--zoom", "big"} << true << 1 << true;
-    QTest::newRow("no value") << QStringList{"zampo", "--zoom"} << true << 1 << true;
-  }
-  void zoomOption() {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, given);
-    QFETCH(int, zoom);
-    QFETCH(bool, error);
-    const ZoomOption option = parse_zoom_option(arguments);
-    QCOMPARE(option.given, given);
-    QCOMPARE(option.zoom, zoom);
-    QCOMPARE(!option.error.isEmpty(), error);
-  }
-
   void storedZoom_data() {
     QTest::addColumn<QString>("stored");  // null: no value
     QTest::addColumn<int>("zoom");
@@ -282,13 +257,13 @@ class ZoomTest : public QObject {
     QFETCH(int, zoom);
     testing::MemorySettings settings;
     if (!stored.isNull()) settings.text["zoom"] = stored.toStdString();
-    QCOMPARE(read_zoom(settings), zoom);
+    QCOMPARE(read_setting(settings, setting::kZoom), zoom);
   }
 
   void aZoomOfAnotherTypeIsAnError() {
     testing::MemorySettings settings;
     settings.other_type["zoom"] = true;
-    QVERIFY_THROWS_EXCEPTION(SettingsError, read_zoom(settings));
+    QVERIFY_THROWS_EXCEPTION(SettingsError, read_setting(settings, setting::kZoom));
   }
 };
 

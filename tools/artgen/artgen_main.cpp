@@ -11,6 +11,7 @@
 #include "artgen/device_photo.h"
 #include "artgen/launcher_photos.h"
 #include "artgen/segment_art.h"
+#include "photo_assets.h"
 
 using namespace zampo;
 
@@ -26,27 +27,27 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[2]);
   try {
     if (!QDir().mkpath(out)) throw art::ArtError(("cannot create " + out).toStdString());
+    // Every element's own asset, in the form the element table names.
     const auto drawings = art::draw_segments(sources);
+    const auto photos = art::render_device_photos();
+    art::PictureBook book;
     for (int i = 0; i < ElementCount; ++i) {
-      if (drawings[i].isNull()) continue;
       const auto& s = kElements[i];
-      art::write_bitmap(art::to_palette_image(drawings[i], s.picture), out + "/" + s.name + ".bmp");
-    }
-    const art::DevicePhotos photos = art::render_device_photos();
-    const std::pair<const QImage*, const char*> jpegs[] = {
-        {&photos.base, "Im_Base"},      {&photos.base_top, "Im_BaseTop"}, {&photos.hit, "Puls_Hit"},
-        {&photos.game_a, "Puls_GameA"}, {&photos.game_b, "Puls_GameB"},   {&photos.time, "Puls_Time"}};
-    for (const auto& [image, name] : jpegs) art::write_jpeg(*image, out + "/" + name + ".jpg");
-    art::write_jpeg(art::render_boxed_device(), out + "/Im_Piccina.jpg");
-    // The author's photograph shows the device in play, from the pictures just drawn.
-    art::PictureBook book = drawings;
-    for (const auto& [image, name] : jpegs) {
-      for (int i = 0; i < ElementCount; ++i) {
-        if (QString(kElements[i].name) == name) book[i] = *image;
+      if (!s.has_own_asset()) continue;
+      const QString path = out + "/" + s.name + asset_extension(s.picture);
+      if (s.picture == PictureKind::Jpeg) {
+        book[i] = photos[i];
+        art::write_jpeg(photos[i], path);
+      } else {
+        book[i] = drawings[i];
+        art::write_bitmap(art::to_palette_image(drawings[i], s.picture), path);
       }
     }
+    const auto photo_path = [&](const PhotoAsset& photo) { return out + "/" + photo.name + ".jpg"; };
+    art::write_jpeg(art::render_boxed_device(), photo_path(kPiccinaPhoto));
+    // The author's photograph shows the device in play, from the pictures just drawn.
     const QImage in_play = art::composite(art::play_state(), book);
-    art::write_jpeg(art::render_workbench(in_play, drawings[Im_Zampo1down]), out + "/Im_Foto.jpg");
+    art::write_jpeg(art::render_workbench(in_play, drawings[Im_Zampo1down]), photo_path(kFotoPhoto));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "artgen: %s\n", e.what());
     return 1;

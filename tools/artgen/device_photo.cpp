@@ -426,17 +426,17 @@ QImage render_device(bool lid_closed, bool buttons_pressed) {
   return img;
 }
 
-DevicePhotos render_device_photos() {
+std::array<QImage, ElementCount> render_device_photos() {
   const QImage open_pressed = render_device(false, true);
   const QImage open_up = render_device(false, false);
   const QImage closed = render_device(true, false);
-  DevicePhotos photos;
-  photos.base = open_pressed;
-  photos.base_top = closed.copy(rect_of(Im_BaseTop));
-  photos.hit = open_up.copy(rect_of(Puls_Hit));
-  photos.game_a = open_up.copy(rect_of(Puls_GameA));
-  photos.game_b = open_up.copy(rect_of(Puls_GameB));
-  photos.time = open_up.copy(rect_of(Puls_Time));
+  std::array<QImage, ElementCount> photos;
+  for (int i = 0; i < ElementCount; ++i) {
+    if (kElements[i].picture != PictureKind::Jpeg) continue;
+    const auto id = static_cast<ElementId>(i);
+    const QImage& device = id == Im_Base ? open_pressed : id == Im_BaseTop ? closed : open_up;
+    photos[i] = device.copy(rect_of(id));
+  }
   return photos;
 }
 

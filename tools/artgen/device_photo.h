@@ -3,16 +3,17 @@
 // four button faces, all cut from renders of one model so they line up.
 
 #include <QImage>
+#include <array>
+
+#include "elements/elements.h"
 
 namespace zampo::art {
 
-struct DevicePhotos {
-  QImage base;                       // Im_Base: open device, buttons pressed in
-  QImage base_top;                   // Im_BaseTop: the closed lid
-  QImage hit, game_a, game_b, time;  // the buttons up, as on the unpressed device
-};
-
-DevicePhotos render_device_photos();
+// Every element whose picture is a photograph gets its own (the others stay
+// null): the open device with its buttons pressed in for Im_Base, the closed
+// lid cut from the closed device, and every other one (the button faces) cut
+// from the open device with its buttons up.
+std::array<QImage, ElementCount> render_device_photos();
 
 // The whole device, for the launcher photographs: lid closed or open.
 QImage render_device(bool lid_closed, bool buttons_pressed);

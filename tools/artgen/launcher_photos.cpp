@@ -11,6 +11,7 @@
 
 #include "artgen/device_photo.h"
 #include "artgen/photo_kit.h"
+#include "photo_assets.h"
 
 namespace zampo::art {
 
@@ -56,7 +57,7 @@ QImage wood(QSize size, std::uint32_t seed) {
 }  // namespace
 
 QImage render_boxed_device() {
-  QImage img = backdrop(QSize(198, 130), 21);
+  QImage img = backdrop(kPiccinaPhoto.size(), 21);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -113,7 +114,7 @@ QImage render_boxed_device() {
 }
 
 QImage render_workbench(const QImage& device_in_play, const QImage& sketch) {
-  QImage img = wood(QSize(252, 84), 31);
+  QImage img = wood(kFotoPhoto.size(), 31);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);

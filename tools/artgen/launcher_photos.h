@@ -6,9 +6,9 @@
 
 namespace zampo::art {
 
-QImage render_boxed_device();  // Im_Piccina, 198 x 130
+QImage render_boxed_device();  // Im_Piccina, kPiccinaPhoto's size
 
-// Im_Foto, 252 x 84: the open device showing a game (a 380 x 580 window
+// Im_Foto, kFotoPhoto's size: the open device showing a game (a 380 x 580 window
 // picture) beside a pixel sketch of one of its figures on squared paper.
 QImage render_workbench(const QImage& device_in_play, const QImage& sketch);
 

@@ -18,6 +18,7 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/link_label.h"
 #include "launcher/splash_form.h"
+#include "photo_assets.h"
 
 namespace zampo {
 namespace {
@@ -69,8 +70,8 @@ struct Launcher {
     ctx.show_text = [this](QWidget*, const QString& title, const QString& text) { texts << title + "|" + text; };
     // The beep joins the settings writes so that their order shows.
     ctx.beep = [this] { rig->settings.writes.push_back("beep"); };
-    splash = std::make_unique<SplashForm>(ctx, plain_image(198, 130));
-    about = std::make_unique<AboutForm>(plain_image(252, 84));
+    splash = std::make_unique<SplashForm>(ctx, plain_image(kPiccinaPhoto.width, kPiccinaPhoto.height));
+    about = std::make_unique<AboutForm>(plain_image(kFotoPhoto.width, kFotoPhoto.height));
     splash->set_about(*about);
     attach_launcher(Form1, *splash);
     Form1.on_close = [this] { ++closes; };

@@ -2,7 +2,10 @@
 // one is reported by its file name.
 #include "pictures.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +43,25 @@ void write_valid_set(const QString& dir) {
     }
   }
 }
+
+// While it lives, this thread and those it starts obey file modes as any user
+// does: root's overriding of them is switched off, and back on at the end.
+class FileModesObeyed {
+ public:
+  FileModesObeyed() {
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    syscall(SYS_capset, &header_, lowered);
+  }
+  ~FileModesObeyed() { syscall(SYS_capset, &header_, saved_); }
+  FileModesObeyed(const FileModesObeyed&) = delete;
+  FileModesObeyed& operator=(const FileModesObeyed&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
 
 }  // namespace
 
@@ -161,6 +183,42 @@ class PicturesTest : public QObject {
         QVERIFY2(QString(e.what()).contains("65500 x 65500"), e.what());
       }
     }
+  }
+
+  // A folder or a file that may not be read is said to be so, not called missing.
+  void anUnreadableFolderOrPictureIsReportedAsSuch_data() {
+    QTest::addColumn<QString>("locked");  // relative to the pictures folder
+    QTest::addColumn<QString>("named");
+    QTest::newRow("the folder") << "."
+                                << "Im_Base.jpg";
+    QTest::newRow("a bitmap") << "Im_Crash.bmp"
+                              << "Im_Crash.bmp";
+    QTest::newRow("a photograph") << "Puls_Time.jpg"
+                                  << "Puls_Time.jpg";
+  }
+
+  void anUnreadableFolderOrPictureIsReportedAsSuch() {
+    QFETCH(QString, locked);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    write_valid_set(dir.path());
+    const QByteArray target = QFile::encodeName(dir.path() + "/" + locked);
+    QCOMPARE(::chmod(target.constData(), 0), 0);
+    QString message;
+    {
+      const FileModesObeyed obeyed;
+      // Without this the case would prove nothing.
+      QFile probe(dir.path() + "/" + named);
+      QVERIFY(!probe.open(QIODevice::ReadOnly));
+      try {
+        PictureSet::load(dir.path());
+      } catch (const PictureError& e) {
+        message = e.what();
+      }
+    }
+    QCOMPARE(::chmod(target.constData(), locked == "." ? 0700 : 0600), 0);
+    QVERIFY2(message.contains(named + " cannot be read: Permission denied"), qPrintable(message));
+    QVERIFY2(!message.contains("Missing"), qPrintable(message));
   }
 
   // Pictures load in two shares at once (even and odd places in the table);

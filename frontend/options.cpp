@@ -1,0 +1,87 @@
+#include "options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "product.h"
+#include "settings_values.h"
+
+namespace zampo {
+
+namespace {
+
+// The options Qt reads itself when the application starts, with a value or without.
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qmljsdebugger", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",      "style",
+    "stylesheet"};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+void add_hidden(QCommandLineParser& parser, const char* name, bool with_value) {
+  QCommandLineOption option(name, QString(), with_value ? "value" : QString());
+  option.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(option);
+}
+
+// Qt names an unknown program in its usage line when no application exists yet.
+QString usage(const QCommandLineParser& parser, const QString& program) {
+  QString text = parser.helpText();
+  const qsizetype line_end = text.indexOf('\n');
+  return "Usage: " + program + " [options]" + text.mid(line_end);
+}
+
+CommandLine finish(int code, const QString& output) { return {{}, code, output}; }
+
+}  // namespace
+
+CommandLine parse_command_line(const QStringList& arguments) {
+  QCommandLineParser parser;
+  // Qt's own options have one dash and long names: -platform wayland.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(QString(kApplicationTitle) +
+                                   "\nClick the device's lid open; the arrow keys move, CTRL strikes."
+                                   "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
+  const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+  const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
+  const QCommandLineOption zoom("zoom",
+                                QString("Enlarge the device window N times (%1 to %2); kept for later starts.")
+                                    .arg(setting::kZoom.min)
+                                    .arg(setting::kZoom.max),
+                                "N");
+  parser.addOptions({help, version, zoom});
+  for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
+  for (const char* name : kQtFlags) add_hidden(parser, name, false);
+
+  const QString program = arguments.isEmpty() ? "zampo" : QFileInfo(arguments.first()).fileName();
+  const auto wrong = [&](const QString& what) {
+    return finish(2, program + ": " + what + "\n" + usage(parser, program));
+  };
+  if (!parser.parse(arguments)) return wrong(parser.errorText());
+  if (parser.isSet(help)) return finish(0, usage(parser, program));
+  if (parser.isSet(version)) return finish(0, QString("%1 %2\n").arg(kApplicationTitle, kProgramVersion));
+  if (!parser.positionalArguments().isEmpty()) {
+    return wrong(QString("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+  }
+
+  CommandLine command_line;
+  if (parser.isSet(zoom)) {
+    bool ok = false;
+    const QString value = parser.value(zoom);
+    const int n = value.toInt(&ok);
+    if (!ok || !setting::kZoom.holds(n)) {
+      return wrong(
+          QString("--zoom takes %1 to %2, not \"%3\"").arg(setting::kZoom.min).arg(setting::kZoom.max).arg(value));
+    }
+    command_line.options.zoom = n;
+  }
+  return command_line;
+}
+
+QStringList arguments_of(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace zampo

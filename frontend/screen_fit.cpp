@@ -1,0 +1,16 @@
+#include "screen_fit.h"
+
+#include "settings_values.h"
+
+namespace zampo {
+
+int fitting_zoom(int wanted, QSize device, QSize available) {
+  int zoom = wanted;
+  while (zoom > setting::kZoom.min &&
+         (device.width() * zoom > available.width() || device.height() * zoom > available.height())) {
+    --zoom;
+  }
+  return zoom;
+}
+
+}  // namespace zampo

@@ -1,0 +1,16 @@
+#pragma once
+// The front end's values of the settings key, described as the engine's are
+// in ports.h: name, what a missing or unusable value reads as, and the range.
+
+#include "ports.h"
+
+namespace zampo::setting {
+
+// The launcher's sound choice: its position in the list, -1 while none was made.
+inline constexpr SettingSpec kSoundMode{"SoundMode", -1, -1, 2};
+
+// The game window's enlargement: every device pixel becomes a square block of
+// zoom × zoom screen pixels.
+inline constexpr SettingSpec kZoom{"Zoom", 1, 1, 4};
+
+}  // namespace zampo::setting

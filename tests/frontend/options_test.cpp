@@ -1,0 +1,91 @@
+// The command line: --zoom, --help and --version, Qt's own options let
+// through, and a wrong option answered with the usage and code 2. The real
+// program is also started without any display, as from a bare terminal.
+#include "options.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest>
+
+#include "product.h"
+
+using namespace zampo;
+
+class OptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void parsing_data() {
+    QTest::addColumn<QStringList>("arguments");  // after the program's name
+    QTest::addColumn<int>("zoom");               // 0: none given
+    QTest::addColumn<int>("exitCode");           // -1: the program runs
+    QTest::addColumn<QString>("output");         // a part of what is printed
+    QTest::newRow("nothing") << QStringList{} << 0 << -1 << "";
+    QTest::newRow("--zoom 3") << QStringList{"--zoom", "3"} << 3 << -1 << "";
+    QTest::newRow("--zoom=2") << QStringList{"--zoom=2"} << 2 << -1 << "";
+    QTest::newRow("the last zoom counts") << QStringList{"--zoom=2", "--zoom=1"} << 1 << -1 << "";
+    QTest::newRow("Qt's own options pass")
+        << QStringList{"-platform", "offscreen", "--zoom", "4", "-reverse"} << 4 << -1 << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << 0 << "Usage: zampo [options]";
+    QTest::newRow("-h") << QStringList{"-h", "--zoom", "9"} << 0 << 0 << "--zoom <N>";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << 0 << QString(kProgramVersion);
+    QTest::newRow("zoom 5") << QStringList{"--zoom", "5"} << 0 << 2 << "--zoom takes 1 to 4, not \"5\"";
+    QTest::newRow("zoom 0") << QStringList{"--zoom=0"} << 0 << 2 << "Usage: zampo";
+    QTest::newRow("zoom not a number") << QStringList{"--zoom", "big"} << 0 << 2 << "not \"big\"";
+    QTest::newRow("zoom without a value") << QStringList{"--zoom"} << 0 << 2 << "Missing value after '--zoom'";
+    QTest::newRow("an unknown option") << QStringList{"--fast"} << 0 << 2 << "Unknown option 'fast'";
+    QTest::newRow("a stray argument") << QStringList{"--zoom", "2", "extra"} << 0 << 2 << "unexpected argument";
+  }
+  void parsing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, zoom);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const CommandLine line = parse_command_line(QStringList{"/usr/lib/games/zampo"} + arguments);
+    QCOMPARE(line.exit_code.value_or(-1), exitCode);
+    QCOMPARE(line.options.zoom.value_or(0), zoom);
+    QVERIFY2(line.output.contains(output), qPrintable(line.output));
+    // A wrong option is shown with the usage that would have been right.
+    if (exitCode == 2) QVERIFY2(line.output.contains("--help"), qPrintable(line.output));
+  }
+
+  // Started from a terminal without any display: the answers come, and no
+  // connection to a display is tried (which would end the program otherwise).
+  void theProgramAnswersWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--version"
+                            << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QString("%1 %2\n").arg(kApplicationTitle, kProgramVersion) << "";
+    QTest::newRow("a wrong option") << QStringList{"--colour"} << 2 << ""
+                                    << "zampo: Unknown option 'colour'.\nUsage: zampo [options]";
+    QTest::newRow("a wrong zoom") << QStringList{"--zoom", "7"} << 2 << ""
+                                  << "--zoom <N>";
+  }
+  void theProgramAnswersWithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(ZAMPO_PROGRAM, arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QString stdout_text = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString stderr_text = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    if (exitCode == 0) QCOMPARE(stderr_text, QString());
+    if (exitCode != 0) QCOMPARE(stdout_text, QString());
+    QVERIFY2(stdout_text.contains(out), qPrintable(stdout_text));
+    QVERIFY2(stderr_text.contains(err), qPrintable(stderr_text));
+  }
+};
+
+QTEST_GUILESS_MAIN(OptionsTest)
+#include "options_test.moc"
