@@ -11,6 +11,7 @@
 #include "game_window.h"
 #include "launcher/splash_form.h"
 #include "photo_assets.h"
+#include "screen_fit.h"
 #include "settings_values.h"
 #include "window_host.h"
 
