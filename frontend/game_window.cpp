@@ -75,8 +75,18 @@ Qt::CursorShape to_qt(CursorShape c) {
 
 }  // namespace
 
-GameWindow::GameWindow(const PictureSet& pictures, int zoom, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), pictures_(pictures), zoom_(zoom) {
+GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_repeat, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      pictures_(pictures),
+      zoom_(zoom),
+      keys_(key_timers_,
+            {[this](int vk) {
+               if (display_) emit keyDown(vk);
+             },
+             [this](int vk) {
+               if (display_) emit keyUp(vk);
+             }},
+            key_repeat) {
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -203,6 +213,20 @@ void GameWindow::update_cursor(const QPoint& pos) {
 }
 
 bool GameWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Every press comes here before a shortcut may act on it. A repeat is
+    // taken by the window, so that no shortcut acts on it; it then comes on
+    // as an ordinary key press.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (virtual_key(key->key()) != 0) {
+      const HeldKeys::Press press = take_press(*key);
+      override_press_ = TakenPress{key->key(), key->timestamp(), key->isAutoRepeat(), press};
+      if (press != HeldKeys::Press::New) {
+        event->accept();
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const ElementId id = element_at(help->pos());
@@ -220,18 +244,31 @@ bool GameWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+HeldKeys::Press GameWindow::take_press(const QKeyEvent& event) {
+  const auto taken = std::exchange(override_press_, std::nullopt);
+  if (taken && taken->key == event.key() && taken->time == event.timestamp() &&
+      taken->auto_repeat == event.isAutoRepeat())
+    return taken->press;
+  return keys_.press(virtual_key(event.key()), event.timestamp(), event.isAutoRepeat());
+}
+
 void GameWindow::keyPressEvent(QKeyEvent* event) {
   const int vk = virtual_key(event->key());
   if (vk == 0) return QWidget::keyPressEvent(event);
-  if (display_) emit keyDown(vk);
+  if (take_press(*event) != HeldKeys::Press::Dropped && display_) emit keyDown(vk);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-  // X11 sends a synthetic release before every repeated press: only a real release counts.
-  if (event->isAutoRepeat()) return;
+  override_press_.reset();
   const int vk = virtual_key(event->key());
   if (vk == 0) return QWidget::keyReleaseEvent(event);
-  if (display_) emit keyUp(vk);
+  // The device gets the release from keys_, once it is sure that no repeat's press follows.
+  keys_.release(vk, event->timestamp(), event->isAutoRepeat());
+}
+
+void GameWindow::focusOutEvent(QFocusEvent* event) {
+  keys_.focus_lost();
+  QWidget::focusOutEvent(event);
 }
 
 void GameWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,10 +6,13 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "elements/display.h"
+#include "held_keys.h"
 #include "input.h"
 #include "pictures.h"
+#include "qt_timer_host.h"
 
 namespace zampo {
 
@@ -27,7 +30,9 @@ class GameWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit GameWindow(const PictureSet& pictures, int zoom = 1, QWidget* parent = nullptr);
+  // A held CTRL repeats at key_repeat's delay and rate.
+  explicit GameWindow(const PictureSet& pictures, int zoom = 1, RepeatTiming key_repeat = desktop_repeat_timing(),
+                      QWidget* parent = nullptr);
 
   int zoom() const { return zoom_; }
 
@@ -61,6 +66,7 @@ class GameWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -73,6 +79,9 @@ class GameWindow : public QWidget {
   ElementId element_at(const QPoint& pos) const;
   void update_cursor(const QPoint& pos);
   void paint_zoomed(QPainter& painter, const QRect& area);
+  // What a press is to the device; a press is taken in once, whether it
+  // comes as a shortcut override, a key press or both.
+  HeldKeys::Press take_press(const QKeyEvent& event);
 
   const PictureSet& pictures_;
   const int zoom_;
@@ -81,6 +90,15 @@ class GameWindow : public QWidget {
   ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted
+  QtTimerHost key_timers_;
+  HeldKeys keys_;
+  struct TakenPress {
+    int key;
+    quint64 time;
+    bool auto_repeat;
+    HeldKeys::Press press;
+  };
+  std::optional<TakenPress> override_press_;  // the last press taken in by its shortcut override
 };
 
 }  // namespace zampo

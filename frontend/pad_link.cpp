@@ -1,18 +1,11 @@
 #include "pad_link.h"
 
 #include <QApplication>
-#include <QStyleHints>
 #include <QWidget>
 
 #include "device_controller.h"
 
 namespace zampo {
-
-RepeatTiming desktop_repeat_timing() {
-  RepeatTiming timing;
-  timing.interval_ms = repeat_interval_ms(QGuiApplication::styleHints()->keyboardAutoRepeatRate());
-  return timing;
-}
 
 PadLink::PadLink(PadEventSource& source, DeviceController& controller, QWidget& game_window, RepeatTiming timing,
                  QObject* parent)

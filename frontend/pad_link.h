@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "held_keys.h"
 #include "pad_mapper.h"
 #include "qt_timer_host.h"
 
@@ -15,10 +16,6 @@ class QWidget;
 namespace zampo {
 
 class DeviceController;
-
-// The desktop's key repeat as far as Qt tells it: the rate, but not the
-// delay, which stays at 500 ms.
-RepeatTiming desktop_repeat_timing();
 
 inline constexpr int kPadPollMs = 16;       // a pad attached: about one poll per frame
 inline constexpr int kPadIdlePollMs = 250;  // waiting for one to be plugged in

@@ -34,9 +34,9 @@ struct Harness {
   std::vector<Event> events;
   std::unique_ptr<GameWindow> window;
 
-  explicit Harness(const std::array<QImage, ElementCount>& imgs = {}) : images(imgs) {
+  explicit Harness(const std::array<QImage, ElementCount>& imgs = {}, RepeatTiming key_repeat = {}) : images(imgs) {
     pictures = PictureSet::from_images(images);
-    window = std::make_unique<GameWindow>(pictures);
+    window = std::make_unique<GameWindow>(pictures, 1, key_repeat);
     GameWindow* w = window.get();
     QObject::connect(w, &GameWindow::mouseDown, [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
       events.push_back({"down", e, b, x, y, s.left});
@@ -56,6 +56,14 @@ struct Harness {
     window->set_display(&display);
   }
 };
+
+QStringList keys_seen(const Harness& h) {
+  QStringList seen;
+  for (const auto& e : h.events) {
+    if (e.kind.startsWith("key")) seen << QString("%1 %2").arg(e.kind).arg(e.key);
+  }
+  return seen;
+}
 
 }  // namespace
 
@@ -189,9 +197,43 @@ class GameWindowTest : public QObject {
     for (QKeyEvent* e : {&press, &rep_release, &rep_press, &rep_release, &rep_press, &release}) {
       QApplication::sendEvent(h.window.get(), e);
     }
-    QStringList seen;
-    for (const auto& e : h.events) seen << QString("%1 %2").arg(e.kind).arg(e.key);
-    QCOMPARE(seen, QStringList({"keydown 37", "keydown 37", "keydown 37", "keyup 37"}));
+    // The real release goes on once no repeat's press has come with it.
+    QTRY_COMPARE(keys_seen(h), QStringList({"keydown 37", "keydown 37", "keydown 37", "keyup 37"}));
+  }
+
+  // The desktop does not repeat CTRL; the window does, while it has the
+  // keyboard, and drops the repeats of a system that does repeat it.
+  void aHeldCtrlRepeatsWhileTheWindowHasTheKeyboard_data() {
+    QTest::addColumn<bool>("focusLost");
+    QTest::newRow("until its release") << false;
+    QTest::newRow("until the focus is lost") << true;
+  }
+  void aHeldCtrlRepeatsWhileTheWindowHasTheKeyboard() {
+    QFETCH(bool, focusLost);
+    Harness h({}, RepeatTiming{50, 10});
+    h.window->show();
+    h.window->activateWindow();
+    QTRY_VERIFY(h.window->hasFocus());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QKeyEvent rep_release(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+    QKeyEvent rep_press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(h.window.get(), &press);
+    for (QKeyEvent* e : {&rep_release, &rep_press, &rep_release, &rep_press})
+      QApplication::sendEvent(h.window.get(), e);
+    QCOMPARE(keys_seen(h), QStringList({"keydown 17"}));
+
+    QTRY_VERIFY(keys_seen(h).count("keydown 17") >= 4);
+    if (focusLost) {
+      h.window->clearFocus();
+    } else {
+      QApplication::sendEvent(h.window.get(), &release);
+    }
+    const auto downs = keys_seen(h).count("keydown 17");
+    QTest::qWait(100);
+    QCOMPARE(keys_seen(h).count("keydown 17"), downs);
+    // A release that never came is not made up.
+    QCOMPARE(keys_seen(h).count("keyup 17"), focusLost ? 0 : 1);
   }
 };
 

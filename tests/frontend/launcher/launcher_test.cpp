@@ -31,6 +31,16 @@ QImage plain_image(int w, int h) {
   return image;
 }
 
+// A key event as the window system hands it on, with its time stamp; a press
+// goes to the shortcut map first, as QTest's own key events do.
+void system_key(QWidget* w, bool press, Qt::Key key, quint64 time, bool auto_repeat) {
+  if (press && qt_sendShortcutOverrideEvent(w, time, key, Qt::NoModifier, QString(), auto_repeat)) return;
+  QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, QString(), auto_repeat);
+  e.setTimestamp(time);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QApplication::instance()->notify(w, &e);
+}
+
 const PictureSet& no_pictures() {
   static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
   return set;
@@ -334,6 +344,42 @@ class LauncherTest : public QObject {
     // The next press acts again.
     QTest::keyClick(&l.Form1, Qt::Key(key));
     QCOMPARE(l.opened.size(), 2);
+  }
+
+  // One press, one action, whatever the window system makes of a held key.
+  // The script's items are P (press), p (press flagged as auto-repeat), R, r
+  // (the same for releases) with the system's time stamp after the @, or
+  // +ms for a wait.
+  void aHeldShortcutActsOnceWhateverItsRepeatsLookLike_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("actions");
+    const int f2 = Qt::Key_F2;
+    QTest::newRow("both halves of each repeat together") << f2 << "P@1000 r@1660 p@1660 r@1700 p@1700 R@2000" << 1;
+    QTest::newRow("the halves of a repeat apart") << f2 << "P@1000 R@1660 +5 P@1660 R@1700 +5 P@1701 R@2000" << 1;
+    QTest::newRow("F3, the halves apart") << int(Qt::Key_F3) << "P@1000 R@1660 +5 P@1660 R@2000" << 1;
+    QTest::newRow("F4, the halves apart") << int(Qt::Key_F4) << "P@1000 R@1660 +5 P@1660 R@2000" << 1;
+    QTest::newRow("the press of a repeat after the release went through")
+        << f2 << "P@1000 R@1660 +80 P@1660 R@2000" << 1;
+    QTest::newRow("repeats without releases") << f2 << "P@1000 p@1500 P@1540 R@2000" << 1;
+    QTest::newRow("two presses") << f2 << "P@1000 R@1100 +5 P@1300 R@1400" << 2;
+    QTest::newRow("two quick presses") << f2 << "P@1000 R@1100 P@1115 R@1200" << 2;
+  }
+  void aHeldShortcutActsOnceWhateverItsRepeatsLookLike() {
+    QFETCH(int, key);
+    QFETCH(QString, script);
+    QFETCH(int, actions);
+    Launcher l("2");
+    l.activate_game_window();
+    for (const QString& item : script.split(' ')) {
+      if (item.startsWith('+')) {
+        QTest::qWait(item.mid(1).toInt());
+        continue;
+      }
+      const QChar kind = item[0];
+      system_key(&l.Form1, kind.toUpper() == 'P', Qt::Key(key), item.mid(2).toULongLong(), kind.isLower());
+    }
+    QCOMPARE(l.opened.size(), actions);
   }
 
   void closingTheLauncherBeforePlayEndsTheProgram_data() {

@@ -1,0 +1,85 @@
+#pragma once
+// Which keys of the keyboard are down, whatever the window system sends, and
+// what of them the device should see:
+//  - a press is new only for a key that is up. X11's auto-repeat comes as a
+//    release and a press with one time stamp; Qt flags the pair when both have
+//    arrived together, but on a busy machine the press may come later, so a
+//    release is held back for a moment, and a press that pairs with it (or
+//    with any release of the same time, however late) makes both a repeat;
+//  - as on a keyboard, only the key pressed last repeats;
+//  - X11 does not repeat the modifier keys, yet the device's rules read
+//    CTRL's repeats: CTRL repeats here at the desktop's delay and rate, on
+//    every platform alike, and the window system's own repeats of it are
+//    dropped.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "pad_mapper.h"
+#include "ports.h"
+
+namespace zampo {
+
+// The desktop's key repeat as far as Qt tells it: the rate, but not the
+// delay, which stays at 500 ms.
+RepeatTiming desktop_repeat_timing();
+
+// What HeldKeys hands on by itself, later than the event that led to it.
+struct KeySink {
+  std::function<void(int virtual_key)> key_down;  // a repeat made here (CTRL's)
+  std::function<void(int virtual_key)> key_up;    // a release, once no repeat's press has paired with it
+};
+
+// How long a release waits for the press of the same repeat.
+inline constexpr unsigned kReleaseHoldMs = 30;
+// The most by which the two halves of one repeat differ in the system's time.
+inline constexpr std::uint64_t kRepeatPairMs = 10;
+
+class HeldKeys {
+ public:
+  // What a press is to the device.
+  enum class Press {
+    New,      // the key went down
+    Repeat,   // an auto-repeat of the key pressed last
+    Dropped,  // a repeat the device does not get
+  };
+
+  HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing);
+
+  // A press or release from the window system, with its time stamp (0: none
+  // known) and auto-repeat flag. The caller hands on the presses it is told
+  // to; releases and CTRL's repeats go to the sink.
+  Press press(int virtual_key, std::uint64_t time, bool auto_repeat);
+  void release(int virtual_key, std::uint64_t time, bool auto_repeat);
+  // The window lost the keyboard: held-back releases go through, nothing
+  // repeats, and the keys held count as up without a release for the device.
+  void focus_lost();
+
+  bool down(int virtual_key) const;
+
+ private:
+  struct Key {
+    bool down = false;
+    bool releasing = false;  // released, held back for the press of a repeat
+    bool released = false;   // release_time holds the last release
+    std::uint64_t release_time = 0;
+  };
+  static bool repeats_itself(int virtual_key);
+  void settle();
+  void finish_release(int virtual_key, Key& key);
+  void start_repeat(unsigned first_ms);
+  void stop_repeat();
+  void repeat_tick();
+
+  TimerHost& timers_;
+  KeySink sink_;
+  RepeatTiming timing_;
+  int settle_timer_;
+  int repeat_timer_;
+  int last_ = 0;            // the key pressed last, while it is down; 0 for none
+  bool repeating_ = false;  // the last key repeats from here
+  std::map<int, Key> keys_;
+};
+
+}  // namespace zampo
