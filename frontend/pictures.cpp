@@ -4,13 +4,14 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include "regular_file.h"
 
 namespace zampo {
 
@@ -44,20 +45,22 @@ QString describe(PictureKind kind) {
 }
 
 // Far above any picture of ours; a file this large is not one.
-constexpr qint64 kMaxPictureBytes = 16 << 20;
+constexpr std::size_t kMaxPictureBytes = 16 << 20;
 
-// The file's bytes; only a regular file is opened, so a FIFO cannot block the
+// The file's bytes; only a regular file is read, so a FIFO cannot block the
 // program and a device cannot feed it without end.
 QByteArray read_picture_file(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) throw PictureError(("Missing picture " + path).toStdString());
-  if (!info.isFile()) throw PictureError((path + " is not a regular file").toStdString());
-  if (info.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw PictureError(("Cannot open " + path).toStdString());
-  const QByteArray bytes = file.read(kMaxPictureBytes + 1);
-  if (bytes.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
-  return bytes;
+  try {
+    const std::string bytes = read_regular_file(QFile::encodeName(path).toStdString(), kMaxPictureBytes).bytes;
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } catch (const FileReadError& e) {
+    switch (e.kind()) {
+      case FileReadError::Kind::Missing: throw PictureError(("Missing picture " + path).toStdString());
+      case FileReadError::Kind::NotRegular: throw PictureError((path + " is not a regular file").toStdString());
+      case FileReadError::Kind::TooLarge: throw PictureError((path + " is too large for a picture").toStdString());
+      default: throw PictureError(("Cannot open " + path).toStdString());
+    }
+  }
 }
 
 // Whether an uncompressed bitmap holds every row its header promises: the

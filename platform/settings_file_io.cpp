@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "regular_file.h"
+
 namespace zampo {
 
 namespace fs = std::filesystem;
@@ -40,48 +42,23 @@ void write_all(int fd, const std::string& data) {
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 FileContents read_settings_file(const fs::path& file) {
   FileContents c;
-  // Non-blocking, so that a FIFO without a writer cannot hold the open.
-  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    c.state = errno == ENOENT ? FileContents::State::Missing : FileContents::State::Unreadable;
-    return c;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(file, system_message(errno));
-  if (!S_ISREG(st.st_mode)) fail(file, "not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > kMaxSettingsFileBytes) fail(file, "too large for a settings file");
-  c.mode = st.st_mode & 07777;
-  // The size may change under us; never read past the limit whatever it says.
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(file, system_message(errno));
+  try {
+    RegularFile f = read_regular_file(file, kMaxSettingsFileBytes);
+    c.bytes = std::move(f.bytes);
+    c.mode = f.mode;
+    c.state = FileContents::State::Read;
+  } catch (const FileReadError& e) {
+    switch (e.kind()) {
+      case FileReadError::Kind::Missing: c.state = FileContents::State::Missing; break;
+      case FileReadError::Kind::CannotOpen: c.state = FileContents::State::Unreadable; break;
+      case FileReadError::Kind::TooLarge: fail(file, "too large for a settings file");
+      default: throw SettingsFileError(e.what());
     }
-    if (n == 0) break;
-    c.bytes.append(buffer, static_cast<std::size_t>(n));
-    if (c.bytes.size() > kMaxSettingsFileBytes) fail(file, "too large for a settings file");
   }
-  c.state = FileContents::State::Read;
   return c;
 }
 
