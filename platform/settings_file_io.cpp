@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Long enough for any honest writer of a file this small, short enough that a
-// stuck one cannot freeze the program.
-constexpr auto kLockWait = std::chrono::seconds(5);
+// program holding the lock for longer costs a write, not a frozen window.
+constexpr auto kLockWait = std::chrono::milliseconds(300);
 
 std::string system_message(int err) { return std::generic_category().message(err); }
 
@@ -74,27 +74,43 @@ fs::path final_target(const fs::path& file) {
   fail(file, system_message(ELOOP));
 }
 
-SettingsLock::SettingsLock(const fs::path& file) {
-  const fs::path lock = file.string() + ".lock";
-  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd_ < 0) fail(lock, system_message(errno));
+namespace {
+
+Fd open_lock_file(const fs::path& lock) {
+  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  if (fd.get() < 0) fail(lock, system_message(errno));
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fail(lock, "not a regular file");
-  }
-  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) fail(lock, "not a regular file");
+  return fd;
+}
+
+void take_lock(const Fd& fd, const fs::path& lock, std::chrono::steady_clock::time_point give_up) {
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() > give_up) {
-      ::close(fd_);
       fail(lock, err == EWOULDBLOCK ? "held by another program" : system_message(err));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
-SettingsLock::~SettingsLock() { ::close(fd_); }
+// The lock, taken in turn: the writer next in line holds the queue while it
+// waits, and lets it go once it has the lock, so that a writer coming back for
+// another write queues behind it.
+int lock_in_turn(const fs::path& file) {
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  const fs::path queue_path = file.string() + ".queue";
+  const Fd queue = open_lock_file(queue_path);
+  take_lock(queue, queue_path, give_up);
+  const fs::path lock_path = file.string() + ".lock";
+  Fd lock = open_lock_file(lock_path);
+  take_lock(lock, lock_path, give_up);
+  return lock.release();
+}
+
+}  // namespace
+
+SettingsLock::SettingsLock(const fs::path& file) : fd_(lock_in_turn(file)) {}
 
 void remove_stale_temporaries(const fs::path& file) {
   const std::string prefix = file.filename().string() + ".tmp";
