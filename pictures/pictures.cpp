@@ -1,19 +1,18 @@
 #include "pictures.h"
 
 #include <jpeglib.h>
-#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "regular_file.h"
 
 namespace zampo {
 
@@ -47,32 +46,25 @@ QString describe(PictureKind kind) {
 }
 
 // Far above any picture of ours; a file this large is not one.
-constexpr qint64 kMaxPictureBytes = 16 << 20;
+constexpr std::size_t kMaxPictureBytes = 16 << 20;
 
-// Why the file's status cannot be had; empty when it is simply not there.
-std::string stat_failure(const QString& path) {
-  struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
-  return std::generic_category().message(errno);
-}
-
-// The file's bytes; only a regular file is opened, so a FIFO cannot block the
+// The file's bytes; only a regular file is read, so a FIFO cannot block the
 // program and a device cannot feed it without end.
 QByteArray read_picture_file(const QString& path) {
-  // A folder that may not be searched hides its files too: that is no missing picture.
-  const std::string failure = stat_failure(path);
-  if (!failure.empty()) throw PictureError((path + " cannot be read: ").toStdString() + failure);
-  const QFileInfo info(path);
-  if (!info.exists()) throw PictureError(("Missing picture " + path).toStdString());
-  if (!info.isFile()) throw PictureError((path + " is not a regular file").toStdString());
-  if (info.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw PictureError((path + " cannot be read: " + file.errorString()).toStdString());
+  try {
+    const std::string bytes = read_regular_file(QFile::encodeName(path).toStdString(), kMaxPictureBytes).bytes;
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } catch (const FileReadError& e) {
+    switch (e.kind()) {
+      case FileReadError::Kind::Missing: throw PictureError(("Missing picture " + path).toStdString());
+      case FileReadError::Kind::NotRegular: throw PictureError((path + " is not a regular file").toStdString());
+      case FileReadError::Kind::TooLarge: throw PictureError((path + " is too large for a picture").toStdString());
+      default:
+        // A folder that may not be searched hides its files too: that is no missing picture.
+        throw PictureError((path + " cannot be read: ").toStdString() +
+                           std::generic_category().message(e.error_number()));
+    }
   }
-  const QByteArray bytes = file.read(kMaxPictureBytes + 1);
-  if (bytes.size() > kMaxPictureBytes) throw PictureError((path + " is too large for a picture").toStdString());
-  return bytes;
 }
 
 // Whether an uncompressed bitmap holds every row its header promises: the

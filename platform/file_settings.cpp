@@ -4,6 +4,7 @@
 
 #include "settings_file_io.h"
 #include "settings_text.h"
+#include "system_services.h"
 
 namespace zampo {
 
@@ -24,6 +25,7 @@ SettingsText current_text(const fs::path& file, FileContents& contents) {
 // once each keep the other's values; a link is followed to the file it names.
 template <typename Change>
 void update(const fs::path& file, Change change) {
+  if (file.empty()) throw SettingsFileError("no home folder to keep the settings in");
   const fs::path target = final_target(file);
   // Checked before the lock, whose file would otherwise land beside a device.
   std::error_code ec;
@@ -36,38 +38,30 @@ void update(const fs::path& file, Change change) {
   FileContents contents;
   SettingsText text = current_text(target, contents);
   if (!change(text)) return;
-  replace_file(target, text.encode(), contents.state == FileContents::State::Read ? contents.mode : 0600);
+  const std::string data = text.encode();
+  // Refused whole, the file left as it is: the next start must be able to read it.
+  if (data.size() > kMaxSettingsFileBytes) {
+    throw SettingsFileError(file.string() + ": the write would make the file too large for a settings file");
+  }
+  replace_file(target, data, contents.state == FileContents::State::Read ? contents.mode : 0600);
 }
 
 }  // namespace
 
-bool parse_int32(const std::string& text, int& out) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-    if (v > 2147483648LL) return false;
+fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home) {
+  const auto absolute = [](const fs::path& p) { return p.is_absolute() ? p : fs::path(); };
+  fs::path base = absolute(xdg_config_home ? xdg_config_home : "");
+  if (base.empty()) {
+    fs::path home_dir = absolute(home ? home : "");
+    if (home_dir.empty()) home_dir = absolute(user_home());
+    if (home_dir.empty()) return {};
+    base = home_dir / ".config";
   }
-  if (negative) v = -v;
-  if (v > 2147483647LL || v < -2147483648LL) return false;
-  out = static_cast<int>(v);
-  return true;
+  return base / "Tramonto" / "ZampoVistalunga.reg";
 }
 
 fs::path FileSettings::default_path() {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = fs::path(home) / ".config";
-  } else {
-    base = ".config";
-  }
-  return base / "Tramonto" / "ZampoVistalunga.reg";
+  return settings_path_for(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), home_from_user_database);
 }
 
 void FileSettings::open_or_create_key() noexcept {

@@ -10,8 +10,10 @@
 // instance "name"=dword:00000010) is a value of another type.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "decimal_text.h"
 #include "ports.h"
 
 namespace zampo {
@@ -20,7 +22,8 @@ class FileSettings : public SettingsStore {
  public:
   explicit FileSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
-  // $XDG_CONFIG_HOME/Tramonto/ZampoVistalunga.reg, else ~/.config/Tramonto/ZampoVistalunga.reg.
+  // settings_path_for this process's environment and user. An empty path (no
+  // usable home) reads as the defaults and fails every write.
   static std::filesystem::path default_path();
 
   const std::filesystem::path& path() const { return file_; }
@@ -33,7 +36,11 @@ class FileSettings : public SettingsStore {
   std::filesystem::path file_;
 };
 
-// Decimal text to a 32-bit integer: an optional sign and digits, nothing else.
-bool parse_int32(const std::string& text, int& out);
+// The settings file by the XDG rules: under XDG_CONFIG_HOME when that is an
+// absolute path, else under .config in the home folder, which is HOME when
+// that is absolute, else user_home() (the user database's entry); empty when
+// none of them is absolute, so that nothing lands in the working folder.
+std::filesystem::path settings_path_for(const char* xdg_config_home, const char* home,
+                                        const std::function<std::filesystem::path()>& user_home);
 
 }  // namespace zampo

@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <string_view>
+
+#include "regular_file.h"
 
 namespace zampo {
 
@@ -18,34 +16,13 @@ constexpr std::size_t kMaxSampleBytes = 16 << 20;
 
 Mix_Chunk* chunk_of(SampleHandle h) { return reinterpret_cast<Mix_Chunk*>(h); }
 
-// The bytes of a regular file of a sane size, else nothing. The open does not
-// block, so a FIFO cannot hang the program, and a device is never read.
-bool read_sample_file(const std::string& path, std::vector<unsigned char>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxSampleBytes;
-  unsigned char buffer[16384];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    ok = bytes.size() <= kMaxSampleBytes;
-  }
-  ::close(fd);
-  return ok;
-}
 // Whether a RIFF WAVE file holds every chunk its headers promise. The mixer
 // would play the part of a cut file that is there; a cut sample counts as
 // missing instead. Other formats are left to the mixer.
-bool wave_complete(const std::vector<unsigned char>& b) {
+bool wave_complete(std::string_view b) {
   const auto u32 = [&](std::size_t at) {
-    return static_cast<std::size_t>(b[at]) | static_cast<std::size_t>(b[at + 1]) << 8 |
-           static_cast<std::size_t>(b[at + 2]) << 16 | static_cast<std::size_t>(b[at + 3]) << 24;
+    const auto byte = [&](std::size_t k) { return static_cast<std::size_t>(static_cast<unsigned char>(b[at + k])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
   };
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     return true;
@@ -98,8 +75,15 @@ std::string SdlSoundLibrary::driver_name() const {
 
 SampleHandle SdlSoundLibrary::SampleLoad(int, const std::string& path, unsigned, int, int) {
   if (!open_) return 0;
-  std::vector<unsigned char> bytes;
-  if (!read_sample_file(path, bytes) || !wave_complete(bytes)) return 0;
+  // Only a regular file of a sane size is read: a FIFO cannot hang the program,
+  // a device cannot feed it without end.
+  std::string bytes;
+  try {
+    bytes = read_regular_file(path, kMaxSampleBytes).bytes;
+  } catch (const FileReadError&) {
+    return 0;
+  }
+  if (!wave_complete(bytes)) return 0;
   // The mixer converts the samples into a chunk of its own; the bytes may go after.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return reinterpret_cast<SampleHandle>(Mix_LoadWAV_RW(rw, 1));

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "regular_file.h"
+
 namespace zampo {
 
 namespace fs = std::filesystem;
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Long enough for any honest writer of a file this small, short enough that a
-// stuck one cannot freeze the program.
-constexpr auto kLockWait = std::chrono::seconds(5);
+// program holding the lock for longer costs a write, not a frozen window.
+constexpr auto kLockWait = std::chrono::milliseconds(300);
 
 std::string system_message(int err) { return std::generic_category().message(err); }
 
@@ -40,48 +42,23 @@ void write_all(int fd, const std::string& data) {
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 FileContents read_settings_file(const fs::path& file) {
   FileContents c;
-  // Non-blocking, so that a FIFO without a writer cannot hold the open.
-  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    c.state = errno == ENOENT ? FileContents::State::Missing : FileContents::State::Unreadable;
-    return c;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(file, system_message(errno));
-  if (!S_ISREG(st.st_mode)) fail(file, "not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > kMaxSettingsFileBytes) fail(file, "too large for a settings file");
-  c.mode = st.st_mode & 07777;
-  // The size may change under us; never read past the limit whatever it says.
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(file, system_message(errno));
+  try {
+    RegularFile f = read_regular_file(file, kMaxSettingsFileBytes);
+    c.bytes = std::move(f.bytes);
+    c.mode = f.mode;
+    c.state = FileContents::State::Read;
+  } catch (const FileReadError& e) {
+    switch (e.kind()) {
+      case FileReadError::Kind::Missing: c.state = FileContents::State::Missing; break;
+      case FileReadError::Kind::CannotOpen: c.state = FileContents::State::Unreadable; break;
+      case FileReadError::Kind::TooLarge: fail(file, "too large for a settings file");
+      default: throw SettingsFileError(e.what());
     }
-    if (n == 0) break;
-    c.bytes.append(buffer, static_cast<std::size_t>(n));
-    if (c.bytes.size() > kMaxSettingsFileBytes) fail(file, "too large for a settings file");
   }
-  c.state = FileContents::State::Read;
   return c;
 }
 
@@ -97,27 +74,43 @@ fs::path final_target(const fs::path& file) {
   fail(file, system_message(ELOOP));
 }
 
-SettingsLock::SettingsLock(const fs::path& file) {
-  const fs::path lock = file.string() + ".lock";
-  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd_ < 0) fail(lock, system_message(errno));
+namespace {
+
+Fd open_lock_file(const fs::path& lock) {
+  Fd fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  if (fd.get() < 0) fail(lock, system_message(errno));
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fail(lock, "not a regular file");
-  }
-  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) fail(lock, "not a regular file");
+  return fd;
+}
+
+void take_lock(const Fd& fd, const fs::path& lock, std::chrono::steady_clock::time_point give_up) {
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() > give_up) {
-      ::close(fd_);
       fail(lock, err == EWOULDBLOCK ? "held by another program" : system_message(err));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
-SettingsLock::~SettingsLock() { ::close(fd_); }
+// The lock, taken in turn: the writer next in line holds the queue while it
+// waits, and lets it go once it has the lock, so that a writer coming back for
+// another write queues behind it.
+int lock_in_turn(const fs::path& file) {
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  const fs::path queue_path = file.string() + ".queue";
+  const Fd queue = open_lock_file(queue_path);
+  take_lock(queue, queue_path, give_up);
+  const fs::path lock_path = file.string() + ".lock";
+  Fd lock = open_lock_file(lock_path);
+  take_lock(lock, lock_path, give_up);
+  return lock.release();
+}
+
+}  // namespace
+
+SettingsLock::SettingsLock(const fs::path& file) : fd_(lock_in_turn(file)) {}
 
 void remove_stale_temporaries(const fs::path& file) {
   const std::string prefix = file.filename().string() + ".tmp";

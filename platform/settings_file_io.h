@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "regular_file.h"
+
 namespace zampo {
 
 class SettingsFileError : public std::runtime_error {
@@ -29,7 +31,8 @@ struct FileContents {
 
 // Reads a file without blocking: a missing or unopenable file is reported as
 // such; anything but a regular file, or one above kMaxSettingsFileBytes,
-// raises SettingsFileError naming the file.
+// raises SettingsFileError naming the file. A write never makes a file larger
+// than that limit, so the program reads whatever it wrote itself.
 FileContents read_settings_file(const std::filesystem::path& file);
 
 // The path a write has to replace: the file itself, or the last target of a
@@ -37,16 +40,15 @@ FileContents read_settings_file(const std::filesystem::path& file);
 std::filesystem::path final_target(const std::filesystem::path& file);
 
 // An exclusive advisory lock on "<file>.lock", held while alive. Waits a
-// bounded time for another holder, then raises SettingsFileError.
+// short bounded time for another holder, then raises SettingsFileError.
+// Writers queue for it in turn (on "<file>.queue"), so that a program writing
+// again and again cannot keep another one out.
 class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file);
-  ~SettingsLock();
-  SettingsLock(const SettingsLock&) = delete;
-  SettingsLock& operator=(const SettingsLock&) = delete;
 
  private:
-  int fd_ = -1;
+  Fd fd_;
 };
 
 // Removes "<file>.tmp<pid>" files whose process no longer exists.

@@ -10,7 +10,8 @@ namespace {
 
 const std::string kSection = std::string("[HKEY_CURRENT_USER\\") + kSettingsKeyPath + "]";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+constexpr std::string_view kUtf16leBom = "\xFF\xFE";
+constexpr std::string_view kUtf16beBom = "\xFE\xFF";
 
 bool iequals(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -35,14 +36,15 @@ void append_utf8(std::string& out, unsigned cp) {
   }
 }
 
-// UTF-16LE to UTF-8. A lone surrogate is kept as its own three-byte form, so
-// that encoding the result again gives back the same bytes.
-std::string utf16le_to_utf8(std::string_view bytes) {
+// UTF-16 in the given byte order to UTF-8. A lone surrogate is kept as its own
+// three-byte form, so that encoding the result again gives back the same bytes.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
   std::string out;
   out.reserve(bytes.size() / 2);
+  const std::size_t low = big_endian ? 1 : 0;
   const auto unit = [&](std::size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i])) |
-           static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + low])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1 - low])) << 8;
   };
   const std::size_t units = bytes.size() / 2;
   for (std::size_t i = 0; i < units; ++i) {
@@ -57,15 +59,16 @@ std::string utf16le_to_utf8(std::string_view bytes) {
   return out;
 }
 
-void append_utf16le(std::string& out, unsigned u) {
-  out += static_cast<char>(u & 0xFF);
-  out += static_cast<char>(u >> 8);
-}
-
-// The inverse of utf16le_to_utf8; a byte that starts no sequence becomes U+FFFD.
-std::string utf8_to_utf16le(std::string_view s) {
+// The inverse of utf16_to_utf8; a byte that starts no sequence becomes U+FFFD.
+std::string utf8_to_utf16(std::string_view s, bool big_endian) {
   std::string out;
   out.reserve(s.size() * 2);
+  const auto append_utf16 = [&](unsigned u) {
+    const char low = static_cast<char>(u & 0xFF);
+    const char high = static_cast<char>(u >> 8);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  };
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -77,33 +80,33 @@ std::string utf8_to_utf16le(std::string_view s) {
       cp = (cp << 6) | (c & 0x3F);
     }
     if (!ok) {
-      append_utf16le(out, 0xFFFD);
+      append_utf16(0xFFFD);
       ++i;
       continue;
     }
     if (cp >= 0x10000) {
-      append_utf16le(out, 0xD800 + ((cp - 0x10000) >> 10));
-      append_utf16le(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      append_utf16(0xD800 + ((cp - 0x10000) >> 10));
+      append_utf16(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      append_utf16le(out, cp);
+      append_utf16(cp);
     }
     i += len;
   }
   return out;
 }
 
+// A line ends at LF, CR LF or a lone CR.
 std::vector<SettingsText::Line> split_lines(std::string_view s) {
   std::vector<SettingsText::Line> lines;
   while (!s.empty()) {
-    const std::size_t nl = s.find('\n');
-    std::string_view body = nl == std::string_view::npos ? s : s.substr(0, nl);
-    std::string end = nl == std::string_view::npos ? "" : "\n";
-    if (!end.empty() && !body.empty() && body.back() == '\r') {
-      body.remove_suffix(1);
-      end = "\r\n";
+    const std::size_t at = s.find_first_of("\r\n");
+    if (at == std::string_view::npos) {
+      lines.push_back({std::string(s), ""});
+      break;
     }
-    lines.push_back({std::string(body), end});
-    s.remove_prefix(nl == std::string_view::npos ? s.size() : nl + 1);
+    const std::size_t end_length = s.substr(at).starts_with("\r\n") ? 2 : 1;
+    lines.push_back({std::string(s.substr(0, at)), std::string(s.substr(at, end_length))});
+    s.remove_prefix(at + end_length);
   }
   return lines;
 }
@@ -172,7 +175,9 @@ std::string line_end_of(const SettingsText& text) {
   for (auto it = text.lines.rbegin(); it != text.lines.rend(); ++it) {
     if (!it->end.empty()) return it->end;
   }
-  return text.encoding == SettingsText::Encoding::Utf16le ? "\r\n" : "\n";
+  const bool utf16 =
+      text.encoding == SettingsText::Encoding::Utf16le || text.encoding == SettingsText::Encoding::Utf16be;
+  return utf16 ? "\r\n" : "\n";
 }
 
 // Inserts a line before position at, giving the line before it an end if it had none.
@@ -186,14 +191,15 @@ void insert_line(SettingsText& text, std::size_t at, std::string body) {
 
 SettingsText SettingsText::decode(std::string_view bytes) {
   SettingsText t;
-  if (bytes.starts_with(kUtf16Bom)) {
-    t.encoding = Encoding::Utf16le;
-    bytes.remove_prefix(kUtf16Bom.size());
+  const bool big_endian = bytes.starts_with(kUtf16beBom);
+  if (big_endian || bytes.starts_with(kUtf16leBom)) {
+    t.encoding = big_endian ? Encoding::Utf16be : Encoding::Utf16le;
+    bytes.remove_prefix(kUtf16leBom.size());
     if (bytes.size() % 2 != 0) {
       t.odd_byte = std::string(bytes.substr(bytes.size() - 1));
       bytes.remove_suffix(1);
     }
-    t.lines = split_lines(utf16le_to_utf8(bytes));
+    t.lines = split_lines(utf16_to_utf8(bytes, big_endian));
   } else if (bytes.starts_with(kUtf8Bom)) {
     t.encoding = Encoding::Utf8Bom;
     t.lines = split_lines(bytes.substr(kUtf8Bom.size()));
@@ -204,10 +210,14 @@ SettingsText SettingsText::decode(std::string_view bytes) {
 }
 
 std::string SettingsText::encode() const {
+  std::size_t size = 0;
+  for (const auto& l : lines) size += l.text.size() + l.end.size();
   std::string joined;
-  for (const auto& l : lines) joined += l.text + l.end;
+  joined.reserve(size);
+  for (const auto& l : lines) joined.append(l.text).append(l.end);
   switch (encoding) {
-    case Encoding::Utf16le: return std::string(kUtf16Bom) + utf8_to_utf16le(joined) + odd_byte;
+    case Encoding::Utf16le: return std::string(kUtf16leBom) + utf8_to_utf16(joined, false) + odd_byte;
+    case Encoding::Utf16be: return std::string(kUtf16beBom) + utf8_to_utf16(joined, true) + odd_byte;
     case Encoding::Utf8Bom: return std::string(kUtf8Bom) + joined;
     default: return joined;
   }
@@ -233,26 +243,27 @@ ValueLookup find_value(const SettingsText& text, const std::string& name) {
 
 void set_value(SettingsText& text, const std::string& name, int value) {
   add_key(text);
-  auto [begin, end] = section_range(text.lines);
+  const auto [begin, end] = section_range(text.lines);
   const std::string entry = quote(name) + "=" + quote(std::to_string(value));
+  // One pass over the section: the first line of that name takes the value,
+  // later ones are left out as the lines that stay move up.
   bool placed = false;
+  std::size_t kept = begin;         // where the next line that stays goes
   std::size_t last_filled = begin;  // the line after the section's last non-blank line
-  for (std::size_t i = begin; i < end;) {
-    const auto v = parse_value_line(text.lines[i].text);
+  for (std::size_t i = begin; i < end; ++i) {
+    SettingsText::Line& line = text.lines[i];
+    const auto v = parse_value_line(line.text);
     if (v && iequals(v->name, name)) {
-      if (!placed) {
-        text.lines[i++].text = entry;
-        placed = true;
-        last_filled = i;
-      } else {
-        text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(i));
-        --end;
-      }
-    } else {
-      if (!text.lines[i].text.empty()) last_filled = i + 1;
-      ++i;
+      if (placed) continue;
+      line.text = entry;
+      placed = true;
     }
+    if (!line.text.empty()) last_filled = kept + 1;
+    if (kept != i) text.lines[kept] = std::move(line);
+    ++kept;
   }
+  text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                   text.lines.begin() + static_cast<std::ptrdiff_t>(end));
   if (!placed) insert_line(text, last_filled, entry);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The settings file's text as lines that keep their own line ends, so that a
 // write changes only the lines it must and leaves every other byte alone.
-// Plain byte files (with or without a UTF-8 byte-order mark) and UTF-16LE
-// files with a byte-order mark, as the registry editor exports them, are
-// read; a file is written back in the encoding it was read in.
+// Plain byte files (with or without a UTF-8 byte-order mark) and UTF-16 files
+// with a byte-order mark (little-endian, as the registry editor exports them,
+// or big-endian) are read; a file is written back in the encoding it was read
+// in. A line ends at LF, CR LF or a lone CR.
 
 #include <string>
 #include <string_view>
@@ -15,10 +16,10 @@ namespace zampo {
 inline constexpr const char* kSettingsKeyPath = "Software\\Tramonto\\ZampoVistalunga";
 
 struct SettingsText {
-  enum class Encoding { Bytes, Utf8Bom, Utf16le };
+  enum class Encoding { Bytes, Utf8Bom, Utf16le, Utf16be };
   struct Line {
     std::string text;  // without its line end; UTF-8 for a UTF-16 file
-    std::string end;   // "\n", "\r\n" or "" for a last line without one
+    std::string end;   // "\n", "\r\n", "\r" or "" for a last line without one
   };
 
   Encoding encoding = Encoding::Bytes;

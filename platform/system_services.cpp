@@ -1,8 +1,12 @@
 #include "system_services.h"
 
+#include <pwd.h>
 #include <sys/time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
+#include <vector>
 
 namespace zampo {
 
@@ -25,6 +29,20 @@ void TimeSeededRandom::reseed() {
 int TimeSeededRandom::draw(int n) {
   if (n <= 0) return 0;
   return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+}
+
+std::filesystem::path home_from_user_database() {
+  const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  int err = 0;
+  while ((err = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (err != 0 || found == nullptr || found->pw_dir == nullptr) return {};
+  return found->pw_dir;
 }
 
 }  // namespace zampo

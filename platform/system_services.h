@@ -1,6 +1,8 @@
 #pragma once
-// The engine's clock and random generator over the operating system.
+// The engine's clock and random generator over the operating system, and the
+// user's home folder as the user database records it.
 
+#include <filesystem>
 #include <random>
 
 #include "ports.h"
@@ -21,5 +23,9 @@ class TimeSeededRandom : public Random {
  private:
   std::mt19937 engine_;
 };
+
+// The home folder of the user running the program from the user database (not
+// from HOME); empty when the user has no entry there.
+std::filesystem::path home_from_user_database();
 
 }  // namespace zampo

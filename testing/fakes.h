@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_text.h"
 #include "device/device.h"
 #include "ports.h"
 #include "virtual_timer_host.h"
@@ -70,7 +71,7 @@ class SeededRandom : public Random {
   std::mt19937 gen_;
 };
 
-// Settings in memory with the store's case rules; a value can be marked as of another type.
+// Settings in memory with the store's case and reading rules; a value can be marked as of another type.
 class MemorySettings : public SettingsStore {
  public:
   std::map<std::string, std::string> text;  // lower-case name -> text
@@ -87,15 +88,8 @@ class MemorySettings : public SettingsStore {
     const auto key = lower(name);
     if (other_type.count(key)) throw SettingsError("Invalid data type for '" + name + "'");
     auto it = text.find(key);
-    if (it == text.end()) return def;
-    try {
-      std::size_t used = 0;
-      long long v = std::stoll(it->second, &used);
-      if (used != it->second.size() || v > 2147483647LL || v < -2147483648LL) return def;
-      return static_cast<int>(v);
-    } catch (...) {
-      return def;
-    }
+    int value = 0;
+    return it != text.end() && parse_int32(it->second, value) ? value : def;
   }
   void WriteInteger(const std::string&, const std::string& name, int value) override {
     if (fail_writes) throw SettingsError("Failed to set data for '" + name + "'");

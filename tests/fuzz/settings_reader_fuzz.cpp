@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_settings.h"
+#include "decimal_text.h"
 #include "settings_text.h"
 
 namespace {

@@ -1,20 +1,29 @@
 // The settings file: reading rules, case-insensitive names, whole-file writes.
 #include "file_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include "fakes.h"
+#include "settings_file_io.h"
+#include "system_services.h"
+#include "utf16_bytes.h"
 
 namespace zampo {
 namespace {
@@ -46,7 +55,8 @@ class FileSettingsTest : public ::testing::Test {
   fs::path dir_, file_;
 };
 
-TEST_F(FileSettingsTest, ReadingRules) {
+// The in-memory store of the tests reads by the same rule as the file.
+TEST_F(FileSettingsTest, ReadingRulesOfTheFileAndOfTheTestsStore) {
   struct Case {
     const char* stored;  // line after the name, or null for no value
     int expected;
@@ -64,11 +74,17 @@ TEST_F(FileSettingsTest, ReadingRules) {
       {"\"-2147483648\"", -2147483647 - 1},
       {"\"2147483648\"", 33},  // outside the 32-bit range
       {"\"-\"", 33},
+      {"\"12 \"", 33},
+      {"\"0x1A\"", 33},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(missing)");
     write_file(c.stored ? std::string("\"HiscoreA\"=") + c.stored + "\n" : "");
     FileSettings s(file_);
-    EXPECT_EQ(s.ReadInteger("", "HiscoreA", 33), c.expected) << (c.stored ? c.stored : "(missing)");
+    EXPECT_EQ(s.ReadInteger("", "HiscoreA", 33), c.expected);
+    testing::MemorySettings memory;
+    if (c.stored) memory.text["hiscorea"] = std::string(c.stored).substr(1, std::strlen(c.stored) - 2);
+    EXPECT_EQ(memory.ReadInteger("", "HiscoreA", 33), c.expected);
   }
 }
 
@@ -169,16 +185,18 @@ TEST_F(FileSettingsTest, AReaderNeverSeesAHalfWrittenFile) {
   EXPECT_NE(s.ReadInteger("", "HiscoreA", -1), -1);
 }
 
-// Runs fn in a child process and waits at most a few seconds for it: a store
-// that blocks on a file fails the case instead of hanging the test.
-bool finishes_in_child(const std::function<void()>& fn, int& exit_code) {
+// Runs fn in a child process and waits at most limit for it: a store that
+// blocks on a file, or takes far longer than it should, fails the case instead
+// of holding up the test.
+bool finishes_in_child(const std::function<void()>& fn, int& exit_code,
+                       std::chrono::milliseconds limit = std::chrono::seconds(3)) {
   const pid_t child = ::fork();
   if (child == 0) {
     fn();
     ::_exit(0);
   }
   int status = 0;
-  for (int i = 0; i < 300; ++i) {
+  for (auto waited = std::chrono::milliseconds(0); waited < limit; waited += std::chrono::milliseconds(10)) {
     if (::waitpid(child, &status, WNOHANG) == child) {
       exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return true;
@@ -267,6 +285,7 @@ TEST_F(FileSettingsTest, AWriteKeepsEveryOtherByteAndTheFilesMode) {
       {"a last line without an end", key + "\n\"SoundMode\"=\"2\"", 0664,
        key + "\n\"SoundMode\"=\"2\"\n\"HiScoreA\"=\"7\"\n"},
       {"a mark of UTF-8", "\xEF\xBB\xBF" + key + "\n", 0600, "\xEF\xBB\xBF" + key + "\n\"HiScoreA\"=\"7\"\n"},
+      {"the key ended by a lone carriage return", key + "\r", 0600, key + "\r\"HiScoreA\"=\"7\"\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,34 +303,28 @@ TEST_F(FileSettingsTest, AWriteKeepsEveryOtherByteAndTheFilesMode) {
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// The bytes of an ASCII text in UTF-16LE with its byte-order mark.
-std::string utf16le(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
-TEST_F(FileSettingsTest, AFileOfTheRegistryEditorInUtf16IsReadAndWrittenBackInUtf16) {
+TEST_F(FileSettingsTest, AUtf16FileIsReadAndWrittenBackInItsOwnByteOrder) {
   const std::string head =
       "Windows Registry Editor Version 5.00\r\n\r\n"
       "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\r\n";
-  fs::create_directories(file_.parent_path());
-  // An accented letter outside the key comes through untouched too.
-  std::string before =
-      utf16le(head + "\"HiScoreA\"=\"120\"\r\n\"SoundMode\"=dword:00000001\r\n\r\n[Other]\r\n\"N\"=\"");
-  before += std::string("\xE8\x00", 2) + utf16le("\"\r\n").substr(2);
-  std::ofstream(file_, std::ios::binary) << before;
-  FileSettings s(file_);
-  EXPECT_EQ(s.ReadInteger("", "HiscoreA", 0), 120);
-  EXPECT_THROW(s.ReadInteger("", "SoundMode", -1), SettingsError);
-  s.WriteInteger("", "SoundMode", 2);
-  std::string after = utf16le(head + "\"HiScoreA\"=\"120\"\r\n\"SoundMode\"=\"2\"\r\n\r\n[Other]\r\n\"N\"=\"");
-  after += std::string("\xE8\x00", 2) + utf16le("\"\r\n").substr(2);
-  EXPECT_EQ(read_file(), after);
-  EXPECT_EQ(s.ReadInteger("", "SoundMode", -1), 2);
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    // An accented letter outside the key comes through untouched too.
+    const std::string accent = big_endian ? std::string("\x00\xE8", 2) : std::string("\xE8\x00", 2);
+    const auto file_with = [&](const std::string& sound_mode) {
+      return utf16(head + "\"HiScoreA\"=\"120\"\r\n\"SoundMode\"=" + sound_mode + "\r\n\r\n[Other]\r\n\"N\"=\"",
+                   big_endian) +
+             accent + utf16("\"\r\n", big_endian).substr(2);
+    };
+    fs::create_directories(file_.parent_path());
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << file_with("dword:00000001");
+    FileSettings s(file_);
+    EXPECT_EQ(s.ReadInteger("", "HiscoreA", 0), 120);
+    EXPECT_THROW(s.ReadInteger("", "SoundMode", -1), SettingsError);
+    s.WriteInteger("", "SoundMode", 2);
+    EXPECT_EQ(read_file(), file_with("\"2\""));
+    EXPECT_EQ(s.ReadInteger("", "SoundMode", -1), 2);
+  }
 }
 
 TEST_F(FileSettingsTest, AWriteThroughALinkReplacesItsTargetInTheTargetsFolder) {
@@ -440,7 +453,9 @@ TEST_F(FileSettingsTest, KillingAWriterAtAnyMomentLeavesTheOldOrTheNewFile) {
   FileSettings(file_).WriteInteger("", "HiScoreB", 1);
   for (const auto& e : fs::directory_iterator(file_.parent_path())) {
     const std::string name = e.path().filename().string();
-    EXPECT_TRUE(name == "ZampoVistalunga.reg" || name == "ZampoVistalunga.reg.lock") << name;
+    EXPECT_TRUE(name == "ZampoVistalunga.reg" || name == "ZampoVistalunga.reg.lock" ||
+                name == "ZampoVistalunga.reg.queue")
+        << name;
   }
 }
 
@@ -453,21 +468,164 @@ TEST(ParseInt32, AcceptsOnlySignAndDigits) {
   EXPECT_FALSE(parse_int32("99999999999999999999", v));
 }
 
-TEST(FileSettingsPath, FollowsXdgConfigHome) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(FileSettings::default_path(), fs::path("/tmp/cfg/Tramonto/ZampoVistalunga.reg"));
-  ::setenv("XDG_CONFIG_HOME", "", 1);
-  const char* home = std::getenv("HOME");
-  if (home) {
-    EXPECT_EQ(FileSettings::default_path(), fs::path(home) / ".config/Tramonto/ZampoVistalunga.reg");
+TEST(FileSettingsPath, FollowsTheXdgRulesAndNeverTheWorkingFolder) {
+  struct Case {
+    const char* what;
+    const char* xdg_config_home;
+    const char* home;
+    const char* user_database;  // the home folder the user's entry gives
+    const char* expected;       // the folder holding Tramonto/, or "" for none
+  };
+  const Case cases[] = {
+      {"an absolute XDG_CONFIG_HOME", "/x/cfg", "/h", "/u", "/x/cfg"},
+      {"a relative XDG_CONFIG_HOME is ignored", "rel/cfg", "/h", "/u", "/h/.config"},
+      {"an empty XDG_CONFIG_HOME", "", "/h", "/u", "/h/.config"},
+      {"no HOME: the user database", nullptr, nullptr, "/u", "/u/.config"},
+      {"an empty HOME: the user database", nullptr, "", "/u", "/u/.config"},
+      {"a relative HOME: the user database", "rel/cfg", "rel", "/u", "/u/.config"},
+      {"no home anywhere", nullptr, nullptr, "", ""},
+      {"a relative home in the user database", "rel/cfg", nullptr, "u", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path expected = *c.expected ? fs::path(c.expected) / "Tramonto/ZampoVistalunga.reg" : fs::path();
+    EXPECT_EQ(settings_path_for(c.xdg_config_home, c.home, [&] { return fs::path(c.user_database); }), expected);
   }
-  if (old) {
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(FileSettingsPath, WithoutHomeTheProgramTakesTheUsersEntryInTheUserDatabase) {
+  int code = -1;
+  // In a child, whose environment can go without disturbing the other tests.
+  ASSERT_TRUE(finishes_in_child(
+      [] {
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("HOME");
+        const passwd* entry = ::getpwuid(::getuid());
+        if (entry == nullptr || entry->pw_dir[0] != '/') ::_exit(2);
+        if (FileSettings::default_path() != fs::path(entry->pw_dir) / ".config/Tramonto/ZampoVistalunga.reg")
+          ::_exit(1);
+      },
+      code));
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(FileSettingsTest, WithNoHomeAtAllReadsGiveDefaultsAndWritesFailLikeAnUnwritableFolder) {
+  fs::create_directories(dir_);
+  // Exit codes: 1 a read did not give its default, 2 a write did not fail, 3 something was written.
+  int code = -1;
+  ASSERT_TRUE(finishes_in_child(
+      [this] {
+        if (::chdir(dir_.c_str()) != 0) ::_exit(9);
+        FileSettings s(settings_path_for(nullptr, nullptr, [] { return fs::path(); }));
+        s.open_or_create_key();
+        if (s.ReadInteger("", "HiscoreA", 12) != 12) ::_exit(1);
+        try {
+          s.WriteInteger("", "Zoom", 2);
+          ::_exit(2);
+        } catch (const SettingsError&) {
+        }
+        if (!fs::is_empty(dir_)) ::_exit(3);
+      },
+      code));
+  EXPECT_EQ(code, 0);
+}
+
+// A file a few bytes under the reader's limit: the key, a high score and one long comment.
+std::string near_the_limit(std::size_t size) {
+  std::string body = "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"HiScoreA\"=\"4321\"\n;";
+  body += std::string(size - body.size() - 1, 'x') + "\n";
+  return body;
+}
+
+TEST_F(FileSettingsTest, AWriteThatWouldMakeTheFileTooLargeToReadIsRefusedAndTheFileKept) {
+  const std::string zoom_line = "\"Zoom\"=\"2\"\n";
+  struct Case {
+    const char* what;
+    std::size_t size;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the new file just at the limit", kMaxSettingsFileBytes - zoom_line.size(), true},
+      {"one byte beyond it", kMaxSettingsFileBytes - zoom_line.size() + 1, false},
+      {"ten bytes under the limit before the write", kMaxSettingsFileBytes - 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(file_.parent_path());
+    const std::string before = near_the_limit(c.size);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << before;
+    FileSettings s(file_);
+    if (c.written) {
+      s.WriteInteger("", "Zoom", 2);
+      EXPECT_EQ(read_file().size(), kMaxSettingsFileBytes);
+      EXPECT_EQ(s.ReadInteger("", "Zoom", 1), 2);
+    } else {
+      EXPECT_THROW(s.WriteInteger("", "Zoom", 2), SettingsError);
+      EXPECT_EQ(read_file(), before);
+      // A write that does not grow the file is still made.
+      s.WriteInteger("", "HiScoreA", 1234);
+    }
+    // No value already stored is lost, and the file still reads.
+    EXPECT_EQ(s.ReadInteger("", "HiscoreA", 0), c.written ? 4321 : 1234);
   }
+}
+
+TEST_F(FileSettingsTest, AWriteOverAFileOfDuplicatesTakesOnePassOverIt) {
+  // About 95 000 lines of one value fill the largest file read, each a
+  // duplicate that the write drops: removing them one by one took seconds for
+  // each write, three of them far more than the time allowed here.
+  std::string body;
+  for (int i = 0; body.size() + 16 < kMaxSettingsFileBytes - 200; ++i)
+    body += i % 2 ? "\"Zoom\"=\"3\"\n" : "\"zoom\"=\"3\"\n";
+  body += "\"HiScoreA\"=\"77\"\n";
+  // The sanitized debug build runs everything several times slower, and gets more room.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr auto kAllowed = std::chrono::seconds(30);
+#else
+  constexpr auto kAllowed = std::chrono::seconds(10);
+#endif
+  int code = -1;
+  ASSERT_TRUE(finishes_in_child(
+      [&] {
+        for (int round = 0; round < 3; ++round) {
+          write_file(body);
+          FileSettings s(file_);
+          s.WriteInteger("", "Zoom", 2);
+          if (s.ReadInteger("", "ZOOM", 1) != 2) ::_exit(1);
+        }
+      },
+      code, kAllowed))
+      << "three writes over the duplicates did not end within " << kAllowed.count() << " s";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_file(),
+            "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"Zoom\"=\"2\"\n\"HiScoreA\"=\"77\"\n");
+}
+
+TEST_F(FileSettingsTest, ALockHeldByAnotherProgramCostsTheWriteNotSecondsOfWaiting) {
+  write_file("\"HiScoreA\"=\"5\"\n");
+  const std::string before = read_file();
+  // Another open of the lock file stands for another program: flock locks of
+  // two opens exclude each other, in one process as in two.
+  const int holder = ::open((file_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  int code = -1;
+  const bool finished = finishes_in_child(
+      [this] {
+        try {
+          FileSettings(file_).WriteInteger("", "HiScoreA", 6);
+          ::_exit(1);
+        } catch (const SettingsError& e) {
+          if (std::string(e.what()).find("held by another program") == std::string::npos) ::_exit(2);
+        }
+      },
+      code, std::chrono::seconds(2));
+  EXPECT_TRUE(finished) << "the write waited 2 s or more for the lock";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_file(), before);
+  ::close(holder);
+  FileSettings(file_).WriteInteger("", "HiScoreA", 6);
+  EXPECT_EQ(FileSettings(file_).ReadInteger("", "HiscoreA", 0), 6);
 }
 
 }  // namespace
