@@ -28,12 +28,6 @@ using namespace zampo::testing;
 
 namespace {
 
-constexpr const char* kTimerNames[] = {
-#define TIMER(name, ...) #name,
-#include "device/timers.inc"
-#undef TIMER
-};
-
 // Qt timers that note when each one was armed and how late each tick comes
 // against that arming plus whole intervals; a hook runs after every tick.
 class StampingHost : public TimerHost {
@@ -80,8 +74,8 @@ class StampingHost : public TimerHost {
 };
 
 int timer_id(const char* name) {
-  for (int i = 0; i < int(std::size(kTimerNames)); ++i)
-    if (std::string(kTimerNames[i]) == name) return i;
+  for (int i = 0; i < int(kTimerCount); ++i)
+    if (std::string(kTimerRows[i].name) == name) return i;
   std::abort();
 }
 
@@ -132,7 +126,7 @@ int main(int argc, char** argv) {
             miss_cincio = timer_id("TimerMissNoteCincio"), miss_zampo = timer_id("TimerMissNoteZampo"),
             bonus = timer_id("TimerBonus");
   timers.after_tick = [&](const StampingHost::Tick& t) {
-    const std::string name = kTimerNames[t.timer];
+    const std::string name = kTimerRows[t.timer].name;
     late[name + "/" + std::to_string(t.interval)].push_back(t.late_ms);
     if (t.timer == gioco) {
       if (beats_start < 0) beats_start = timers.now();
@@ -180,7 +174,7 @@ int main(int argc, char** argv) {
   const std::pair<int, double> nominal[] = {{bonus, 6441}, {miss_jump, 2900}, {miss_cincio, 5710}};
   for (auto [timer, total] : nominal) {
     const auto [from, to] = sequence_span[timer];
-    std::printf("%-20s start to last step %8.2f ms, nominal %6.0f ms (%+.2f ms)\n", kTimerNames[timer], to - from,
+    std::printf("%-20s start to last step %8.2f ms, nominal %6.0f ms (%+.2f ms)\n", kTimerRows[timer].name, to - from,
                 total, to - from - total);
   }
   return phase == Phase::Done ? 0 : 1;

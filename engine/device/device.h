@@ -1,9 +1,11 @@
 #pragma once
 // The handheld's firmware: owns the elements, the game state values and the
-// fourteen timers, and holds every routine of the game window. The routines
+// timers, and holds every routine of the game window. The routines
 // are defined in this folder, one file per concern, each file named after it.
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 
 #include "elements/display.h"
 #include "input.h"
@@ -44,6 +46,19 @@ constexpr std::array<std::array<int, 7>, 21> table() {
   return t;
 }
 }  // namespace spawn_odds
+
+// The timer table of timers.inc as data: what each timer is created with.
+struct TimerRow {
+  const char* name;
+  unsigned design_interval;
+  int stop_place;  // place in BloccaTimers' stopping order, 0 when it is left running
+};
+inline constexpr TimerRow kTimerRows[] = {
+#define TIMER(name, interval, handler, stop_place) {#name, interval, stop_place},
+#include "device/timers.inc"
+#undef TIMER
+};
+inline constexpr std::size_t kTimerCount = std::size(kTimerRows);
 
 struct DeviceServices {
   TimerHost& timers;
@@ -231,13 +246,13 @@ class Device {
   int DragOriginX = 0;
   int DragOriginY = 0;
 
-  // --- the fourteen timers, in creation order -------------------------------
-#define TIMER(name, interval, handler) GameTimer name;
+  // --- the timers, in creation order ----------------------------------------
+#define TIMER(name, interval, handler, stop_place) GameTimer name;
 #include "device/timers.inc"
 #undef TIMER
 
-  // All fourteen, in creation order.
-  std::array<GameTimer*, 14> timers();
+  // All of them, in creation order.
+  std::array<GameTimer*, kTimerCount> timers();
 
  protected:
   Display display_;
