@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "device/speeds.h"
 #include "elements/display.h"
 #include "input.h"
 #include "ports.h"
@@ -150,6 +151,10 @@ class Device {
   bool reset_accepted() const;
   // An accepted press stops every game timer and the clock.
   void stop_everything();
+  // The beat and jump speeds of the variant being played.
+  const speeds::VariantSpeeds& variant_speeds() const {
+    return GameMode == ModeGameA ? speeds::kGameA : speeds::kGameB;
+  }
 
   // --- timers ------------------------------------------------------------
   void BloccaTimers();
@@ -242,6 +247,13 @@ class Device {
   int MissClearBlinks = 0;
   int MissCincioStep = 0;
   int MissZampoState = 0;
+  // One counter shared by four sequences that never run at once (each starts
+  // only after the others have ended or BloccaTimers has stopped them):
+  //  - the intro: its step, 0 at game start, advanced by TimerMusicaAvvio;
+  //  - a fall off either end: its step, 1 at the step off, advanced by TimerMissJump;
+  //  - a note in the top row: not a step but the lane (1..4) whose bird wakes,
+  //    set by the note-field beat and read by TimerMissNoteCincio;
+  //  - the game-over blinking: the doze marks' phase 1..3, cycled by TimerBlink.
   int SceneStep = 0;
   int DragOriginX = 0;
   int DragOriginY = 0;
