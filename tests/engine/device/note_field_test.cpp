@@ -182,14 +182,6 @@ TEST(NoteField, ATopRowNoteStopsPlayAndStartsBothMissSequences) {
   EXPECT_FALSE(d.ControlsEnabled);
 }
 
-std::set<int> hands(const Device& d) {
-  std::set<int> out;
-  for (int k = 1; k <= 3; ++k) {
-    if (d.visible(d.PianoHands[k])) out.insert(k);
-  }
-  return out;
-}
-
 std::string doze(const Device& d) {
   return std::string(d.visible(Im_Pirra1z1) ? "z1" : "") + (d.visible(Im_Pirra1z2) ? "z2" : "");
 }
@@ -206,13 +198,13 @@ TEST(NoteField, PianistAndGirlCycleEverySixBeats) {
   // Lanes 3, 4, 1, (2 silent), 3, 4, 1.
   rig->random.draws = {99, 99, 99, 99, 99, 99};
   testing::start_play(*rig);
-  ASSERT_EQ(hands(d), (std::set<int>{1, 2}));
+  ASSERT_EQ(testing::hands_shown(d), (std::set<int>{1, 2}));
   ASSERT_EQ(doze(d), "");
   int beat = 1;
   for (const After& a : beats) {
     SCOPED_TRACE(beat++);
     rig->timers.advance(495);
-    EXPECT_EQ(hands(d), a.hands);
+    EXPECT_EQ(testing::hands_shown(d), a.hands);
     EXPECT_EQ(doze(d), a.doze);
   }
   EXPECT_EQ(d.HandsStep, 2);
@@ -228,7 +220,7 @@ TEST(NoteField, AHandsStepOutOfRangeMovesNoHand) {
     d.show(Im_Pirra1z1);
     d.HandsStep = step;
     rig->timers.advance(495);
-    EXPECT_EQ(hands(d), (std::set<int>{1, 2}));
+    EXPECT_EQ(testing::hands_shown(d), (std::set<int>{1, 2}));
     EXPECT_EQ(doze(d), "z1");
     EXPECT_EQ(d.HandsStep, step + 1);
   }

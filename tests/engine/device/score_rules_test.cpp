@@ -16,7 +16,7 @@ namespace {
 using testing::played;
 using testing::TestRig;
 
-constexpr int kCtrl = 17;
+using testing::scoring_hit;
 
 std::unique_ptr<TestRig> playing(ElementId button) {
   auto rig = TestRig::created(TestRig::Draws::Seeded, 3);
@@ -25,20 +25,14 @@ std::unique_ptr<TestRig> playing(ElementId button) {
   return rig;
 }
 
-// A note in row 4 in front of the dog, then CTRL down and up.
-void scoring_hit(Device& d) {
-  d.show(d.NoteCells[d.ZampoPos][4]);
-  d.FormKeyDown(kCtrl);
-  d.FormKeyUp(kCtrl);
-}
-
 struct Record {
   unsigned gioco, jump;
   int bank, threshold, stage;
 };
 
-// Hits from the start of play to the score last, resuming play after each hundred
-// mark as the end of the bonus scene does; the state after each score reached.
+// Hits from the start of play to the score last, the clock running through
+// each hundred mark's scene until the keys act again; the state after each
+// score reached.
 std::map<int, Record> hits_up_to(TestRig& rig, int last) {
   Device& d = rig.d();
   std::map<int, Record> out;
@@ -47,7 +41,7 @@ std::map<int, Record> hits_up_to(TestRig& rig, int last) {
   };
   record();
   while (d.Score < last) {
-    if (!d.ControlsEnabled) d.PreparaSchermoGioco();
+    testing::run_until(rig, [&] { return d.ControlsEnabled; });
     const int before = d.Score;
     scoring_hit(d);
     if (d.Score == before) {
@@ -210,7 +204,7 @@ TEST(ScoreRules, ChanceTimeScoresTwoAPoint) {
   d.Stage = 3;
   scoring_hit(d);
   ASSERT_TRUE(d.ChanceActive);
-  d.PreparaSchermoGioco();
+  testing::run_until(*rig, [&] { return d.ControlsEnabled; });
   for (int expected : {302, 304}) {
     scoring_hit(d);
     EXPECT_EQ(d.Score, expected);
