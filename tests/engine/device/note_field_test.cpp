@@ -170,11 +170,7 @@ TEST(NoteField, ATopRowNoteStopsPlayAndStartsBothMissSequences) {
   rig->timers.advance(495);
 
   ASSERT_EQ(d.SceneStep, 3);
-  std::set<std::string> running;
-  for (GameTimer* t : d.timers()) {
-    if (t->enabled()) running.insert(t->name());
-  }
-  EXPECT_EQ(running, (std::set<std::string>{"TimerMissNoteCincio", "TimerMissNoteZampo"}));
+  EXPECT_EQ(testing::running(d), (std::set<std::string>{"TimerMissNoteCincio", "TimerMissNoteZampo"}));
   EXPECT_EQ(d.TimerMissNoteCincio.interval(), 200u);
   EXPECT_EQ(d.TimerMissNoteZampo.interval(), 1u);
   EXPECT_EQ(d.MissCincioStep, 1);

@@ -161,6 +161,15 @@ inline std::set<std::string> scene_shown(const Device& d) {
   return out;
 }
 
+// The names of the timers that run.
+inline std::set<std::string> running(Device& d) {
+  std::set<std::string> out;
+  for (GameTimer* t : d.timers()) {
+    if (t->enabled()) out.insert(t->name());
+  }
+  return out;
+}
+
 // The digit a slot shows, or -1 when it shows no digit picture.
 inline int digit(const Device& d, int slot) {
   for (int n = 0; n <= 9; ++n) {

@@ -130,14 +130,6 @@ TEST(ScoreRules, MilestonesSetTheBankAndTheSpawnOdds) {
   }
 }
 
-std::set<std::string> running(Device& d) {
-  std::set<std::string> out;
-  for (GameTimer* t : d.timers()) {
-    if (t->enabled()) out.insert(t->name());
-  }
-  return out;
-}
-
 // The hit that completes a hundred, with the game set up just below it.
 TEST(ScoreRules, AHundredMarkStartsTheBonusOrTheMissClear) {
   struct Case {
@@ -168,11 +160,11 @@ TEST(ScoreRules, AHundredMarkStartsTheBonusOrTheMissClear) {
     EXPECT_EQ(d.ChanceActive, c.chance);
     EXPECT_EQ(d.TimerBlink.interval(), c.miss_clear ? 1u : 450u);
     if (c.miss_clear) {
-      EXPECT_EQ(running(d), std::set<std::string>{"TimerBlink"});
+      EXPECT_EQ(testing::running(d), std::set<std::string>{"TimerBlink"});
       EXPECT_EQ(d.BlinkMode, BlinkMissClear);
       EXPECT_EQ(d.MissClearBlinks, 1);
     } else {
-      EXPECT_EQ(running(d), (std::set<std::string>{"TimerBonus", "TimerBlink"}));
+      EXPECT_EQ(testing::running(d), (std::set<std::string>{"TimerBonus", "TimerBlink"}));
       EXPECT_EQ(d.BlinkMode, BlinkScoreDigits);
       EXPECT_EQ(d.BonusStep, 0);
       EXPECT_EQ(d.TimerBonus.interval(), 1u);
@@ -236,7 +228,7 @@ TEST(ScoreRules, AScoreDrawnWhileNoGameRunsChangesNothing) {
     EXPECT_FALSE(d.ChanceActive);
     EXPECT_EQ(d.TimerGioco.interval(), 400u);
     EXPECT_EQ(d.TimerJump.interval(), 300u);
-    EXPECT_TRUE(running(d).empty());
+    EXPECT_TRUE(testing::running(d).empty());
     EXPECT_EQ(played(*rig), "") << "no jingle and no silence";
   }
 }
