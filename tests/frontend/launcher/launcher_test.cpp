@@ -16,6 +16,7 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/link_label.h"
 #include "launcher/splash_form.h"
+#include "no_pictures.h"
 
 namespace zampo {
 namespace {
@@ -28,10 +29,7 @@ QImage plain_image(int w, int h) {
   return image;
 }
 
-const PictureSet& no_pictures() {
-  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
-  return set;
-}
+using testing::no_pictures;
 
 // A launcher over a device on fakes, with every platform call recorded.
 struct Launcher {
