@@ -44,8 +44,8 @@ using enum IntroOp;
 
 inline constexpr IntroAction kStep0[] = {{ShowAsleep},        {Show, Im_Piano1}, {Show, Im_Pirra1},
                                          {Show, Im_Tastino1}, {ShowHand, 1},     {ShowHand, 2}};
-inline constexpr IntroAction kStep1[] = {{ShowZeta, 1}, {Show, Im_Pirra1z1}, {HideHand, 2}, {ShowHand, 3},
-                                         {ShowRow, 1}};
+inline constexpr IntroAction kStep1[] = {
+    {ShowZeta, 1}, {Show, Im_Pirra1z1}, {HideHand, 2}, {ShowHand, 3}, {ShowRow, 1}};
 inline constexpr IntroAction kStep2[] = {{ShowZeta, 2}, {Show, Im_Pirra1z2}, {HideHand, 1},
                                          {ShowHand, 2}, {HideRow, 1},        {ShowRow, 2}};
 inline constexpr IntroAction kStep3[] = {{Hide, Im_Pirra1z1}, {Hide, Im_Pirra1z2}, {HideHand, 3}, {ShowHand, 1},
