@@ -11,8 +11,6 @@ namespace zampo::bench {
 
 enum class Aim { Play, WalkOffLeft, Idle };
 
-constexpr int kCtrl = 17, kLeft = 37, kRight = 39;
-
 // Opens the lid once and presses and releases Game A.
 inline void start_game_a(Device& d) {
   if (d.visible(Im_BaseTop)) d.mouse_up(Sh_Open, MouseButton::Left, {}, 1, 1);
@@ -27,16 +25,16 @@ inline void tap(Device& d, int key) {
 
 inline void autoplay(Device& d, Aim aim) {
   if (!d.ControlsEnabled || aim == Aim::Idle) return;
-  if (aim == Aim::WalkOffLeft) return tap(d, kLeft);
+  if (aim == Aim::WalkOffLeft) return tap(d, keys::kLeft);
   const int at = d.ZampoPos;
-  if (d.visible(Device::NoteCells[at][4])) return tap(d, kCtrl);
+  if (d.visible(Device::NoteCells[at][4])) return tap(d, keys::kControl);
   for (int row : {4, 3}) {
     int best = 0;
     for (int lane = 1; lane <= 4; ++lane)
       if (d.visible(Device::NoteCells[lane][row]) && (best == 0 || std::abs(lane - at) < std::abs(best - at)))
         best = lane;
     if (best == at) return;
-    if (best != 0) return tap(d, best > at ? kRight : kLeft);
+    if (best != 0) return tap(d, best > at ? keys::kRight : keys::kLeft);
   }
 }
 

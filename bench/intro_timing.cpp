@@ -1,6 +1,6 @@
 // Prints how long the intro takes on the real Qt timers, from the Game A
-// release to the dog's appearance, against the nominal 6.671 s, and how late
-// each step comes.
+// release to the dog's appearance, against the nominal length that the intro's
+// step table gives, and how late each step comes.
 //
 //   bench_intro_timing [runs]
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "application.h"
+#include "device/intro_steps.h"
 #include "fakes.h"
 #include "qt_timer_host.h"
 
@@ -23,8 +24,7 @@ using namespace zampo::testing;
 
 namespace {
 
-// Waits before each intro step, in milliseconds, as the device's design gives them.
-constexpr int kNominalWaits[14] = {1, 550, 550, 550, 550, 550, 1000, 360, 360, 360, 140, 100, 100, 1500};
+constexpr int kSteps = static_cast<int>(intro::kStepCount);
 
 // Qt timers with a hook that runs after every tick.
 class StampingHost : public TimerHost {
@@ -69,11 +69,11 @@ Run run_intro() {
   QElapsedTimer since_release;
   int seen = 0;
   timers.after_tick = [&] {
-    while (seen < device.SceneStep && seen < 14) {
+    while (seen < device.SceneStep && seen < kSteps) {
       run.step_at.push_back(since_release.nsecsElapsed() / 1e6);
       ++seen;
     }
-    if (seen == 14) {
+    if (seen == kSteps) {
       run.dog_shown = device.visible(Im_Zampo2down);
       loop.quit();
     }
@@ -94,24 +94,23 @@ int main(int argc, char** argv) {
   prepare_qt_environment();  // Qt prepared as the program prepares it
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  int nominal_total = 0;
-  for (int w : kNominalWaits) nominal_total += w;
+  const int nominal_total = static_cast<int>(intro::kDurationMs);
 
   double worst_step_late = 0, worst_cumulative_late = 0;
   int worst_step = -1;
   std::vector<double> durations;
   for (int r = 0; r < runs; ++r) {
     const Run run = run_intro();
-    if (run.step_at.size() != 14 || !run.dog_shown) {
+    if (run.step_at.size() != intro::kStepCount || !run.dog_shown) {
       std::printf("run %d: the intro did not finish (%zu steps)\n", r + 1, run.step_at.size());
       return 1;
     }
     int nominal_at = 0;
     double previous = 0, run_worst = 0;
-    for (int i = 0; i < 14; ++i) {
-      nominal_at += kNominalWaits[i];
+    for (int i = 0; i < kSteps; ++i) {
+      nominal_at += static_cast<int>(intro::kWaits[i]);
       // Lateness of a step against its own wait after the step before, and against the nominal schedule.
-      const double late = (run.step_at[i] - previous) - kNominalWaits[i];
+      const double late = (run.step_at[i] - previous) - intro::kWaits[i];
       previous = run.step_at[i];
       run_worst = std::max(run_worst, late);
       if (late > worst_step_late) {

@@ -28,12 +28,6 @@ using namespace zampo::testing;
 
 namespace {
 
-constexpr const char* kTimerNames[] = {
-#define TIMER(name, ...) #name,
-#include "device/timers.inc"
-#undef TIMER
-};
-
 // Qt timers that note when each one was armed and how late each tick comes
 // against that arming plus whole intervals; a hook runs after every tick.
 class StampingHost : public TimerHost {
@@ -80,8 +74,8 @@ class StampingHost : public TimerHost {
 };
 
 int timer_id(const char* name) {
-  for (int i = 0; i < int(std::size(kTimerNames)); ++i)
-    if (std::string(kTimerNames[i]) == name) return i;
+  for (int i = 0; i < int(kTimerCount); ++i)
+    if (std::string(kTimerRows[i].name) == name) return i;
   std::abort();
 }
 
@@ -113,8 +107,8 @@ int main(int argc, char** argv) {
   d.FormCreate();
 
   enum class Phase { Beats, Bonus, Fall, Bird, Done } phase = Phase::Beats;
-  std::map<std::string, std::vector<double>> late;  // by "timer/interval"
-  std::vector<double> beat_495;
+  std::map<std::string, std::vector<double>> late;         // by "timer/interval"
+  std::vector<double> start_beat;                          // Game A's beat before the first speed-up
   std::map<int, int> sequence_ticks;                       // by timer, in the phase that measures it
   std::map<int, std::pair<double, double>> sequence_span;  // by timer: armed before its first tick, last tick
   double beats_start = -1;
@@ -132,11 +126,11 @@ int main(int argc, char** argv) {
             miss_cincio = timer_id("TimerMissNoteCincio"), miss_zampo = timer_id("TimerMissNoteZampo"),
             bonus = timer_id("TimerBonus");
   timers.after_tick = [&](const StampingHost::Tick& t) {
-    const std::string name = kTimerNames[t.timer];
+    const std::string name = kTimerRows[t.timer].name;
     late[name + "/" + std::to_string(t.interval)].push_back(t.late_ms);
     if (t.timer == gioco) {
       if (beats_start < 0) beats_start = timers.now();
-      if (t.interval == 495) beat_495.push_back(t.late_ms);
+      if (t.interval == speeds::kGameA.start_beat) start_beat.push_back(t.late_ms);
     }
     const bool measured = (phase == Phase::Bonus && t.timer == bonus) ||
                           (phase == Phase::Fall && t.timer == miss_jump) ||
@@ -174,13 +168,14 @@ int main(int argc, char** argv) {
 
   std::printf("ran %.1f s; phases reached: %s; misses before the fall: %d\n", timers.now() / 1000,
               phase == Phase::Done ? "all" : "not all", missed_before);
-  print_lateness("note-field beat, 495 ms interval", beat_495);
+  const std::string beat_label = "note-field beat, " + std::to_string(speeds::kGameA.start_beat) + " ms interval";
+  print_lateness(beat_label.c_str(), start_beat);
   for (const auto& [what, values] : late) print_lateness(what.c_str(), values);
   // From the start of a sequence to its last step, against the nominal tables.
   const std::pair<int, double> nominal[] = {{bonus, 6441}, {miss_jump, 2900}, {miss_cincio, 5710}};
   for (auto [timer, total] : nominal) {
     const auto [from, to] = sequence_span[timer];
-    std::printf("%-20s start to last step %8.2f ms, nominal %6.0f ms (%+.2f ms)\n", kTimerNames[timer], to - from,
+    std::printf("%-20s start to last step %8.2f ms, nominal %6.0f ms (%+.2f ms)\n", kTimerRows[timer].name, to - from,
                 total, to - from - total);
   }
   return phase == Phase::Done ? 0 : 1;

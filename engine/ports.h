@@ -12,7 +12,7 @@
 namespace zampo {
 
 // ---------------------------------------------------------------------------
-// Timers. The engine's fourteen GameTimers run on a host that delivers ticks
+// Timers. The engine's GameTimers run on a host that delivers ticks
 // on the one UI thread, between other events, never more than one pending
 // tick per timer. The program uses precise Qt timers; tests a virtual clock.
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,20 @@ class ScriptedRandom : public Random {
   }
 };
 
-// A fixed-seed generator for long runs; reseeding from the clock is only counted.
+// A fixed-seed generator for long runs; reseeding from the clock is only
+// counted, and so are the draws, with every bound asked for.
 class SeededRandom : public Random {
  public:
   explicit SeededRandom(unsigned seed) : gen_(seed) {}
   int reseeds = 0;
+  int draws = 0;
+  std::set<int> bounds;
   void reseed() override { ++reseeds; }
-  int draw(int n) override { return static_cast<int>(gen_() % static_cast<unsigned>(n)); }
+  int draw(int n) override {
+    ++draws;
+    bounds.insert(n);
+    return static_cast<int>(gen_() % static_cast<unsigned>(n));
+  }
 
  private:
   std::mt19937 gen_;

@@ -3,7 +3,7 @@
 //    the screen is watched until the launcher's title is drawn;
 //  - PLAY to the game window on screen: the launcher and the game window are
 //    built here as the program builds them, "Windows MM" is chosen so that the
-//    38 samples load (SDL_AUDIODRIVER=dummy), PLAY is clicked and the clock
+//    samples load (SDL_AUDIODRIVER=dummy), PLAY is clicked and the clock
 //    stops at the game window's first paint at its new place. (A click sent
 //    from outside cannot be timed: xdotool takes 100 to 250 ms to send one.)
 // Usage: startup_bench <run folder> [runs]
@@ -96,7 +96,7 @@ double measure_play(const QString& run_dir, const PictureSet& pictures, const La
   splash.Puls_Play->click();
   while (watch.painted_ms < 0 && watch.clock.elapsed() < 5000) QApplication::processEvents();
   SoundService& sound = controller.sound();
-  const bool loaded = sound.SampleChance != 0 && sound.NoteSamples[28] != 0;
+  const bool loaded = sound.SampleChance != 0 && sound.NoteSamples.back() != 0;
   sound.release();
   return loaded ? watch.painted_ms : -1;
 }
@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
   const LauncherPhotos photos = LauncherPhotos::load(run_dir + "/pictures");
   for (int i = 0; i < runs; ++i) {
     const double device_ms = measure_play(run_dir, pictures, photos);
-    std::printf("run %d: PLAY (38 samples loaded) to game window painted %.1f ms\n", i + 1, device_ms);
+    std::printf("run %d: PLAY (%d samples loaded) to game window painted %.1f ms\n", i + 1, SoundService::kSampleCount,
+                device_ms);
     if (device_ms < 0) return 1;
     to_device.push_back(device_ms);
   }

@@ -1,18 +1,48 @@
 #include "device/device.h"
 
+#include <algorithm>
+
 namespace zampo {
+
+namespace {
+
+// How many timers BloccaTimers stops, and which, by their place in the table.
+constexpr std::size_t kStoppedCount =
+    static_cast<std::size_t>(std::ranges::count_if(kTimerRows, [](const TimerRow& r) { return r.stop_place != 0; }));
+
+// Every stopped timer has a place of its own among 1..kStoppedCount.
+constexpr bool stop_places_are_a_sequence() {
+  std::array<int, kStoppedCount + 1> holders{};
+  for (const TimerRow& r : kTimerRows) {
+    if (r.stop_place < 0 || r.stop_place > static_cast<int>(kStoppedCount)) return false;
+    if (r.stop_place != 0 && holders[r.stop_place]++ != 0) return false;
+  }
+  return true;
+}
+static_assert(stop_places_are_a_sequence(), "each timer that BloccaTimers stops needs a place of its own");
+
+// Table positions of the stopped timers, in stopping order.
+constexpr std::array<std::size_t, kStoppedCount> kStopOrder = [] {
+  std::array<std::size_t, kStoppedCount> order{};
+  for (std::size_t i = 0; i < kTimerCount; ++i) {
+    if (kTimerRows[i].stop_place != 0) order[kTimerRows[i].stop_place - 1] = i;
+  }
+  return order;
+}();
+
+}  // namespace
 
 Device::Device(DeviceServices s)
     :
-#define TIMER(name, interval, handler) name(s.timers, #name, interval, [this] { handler(); }),
+#define TIMER(name, interval, handler, stop_place) name(s.timers, #name, interval, [this] { handler(); }),
 #include "device/timers.inc"
 #undef TIMER
       svc_(s) {
 }
 
-std::array<GameTimer*, 14> Device::timers() {
+std::array<GameTimer*, kTimerCount> Device::timers() {
   return {
-#define TIMER(name, interval, handler) &name,
+#define TIMER(name, interval, handler, stop_place) &name,
 #include "device/timers.inc"
 #undef TIMER
   };
@@ -39,13 +69,10 @@ void Device::reset_hiscores() {
   write_setting(svc_.settings, setting::kHiScoreB, 0);
 }
 
-// Stops every game timer but the clock, in this order.
+// Stops every game timer but the clock, in the table's stopping order.
 void Device::BloccaTimers() {
-  for (GameTimer* t :
-       {&TimerMusicaAvvio, &TimerBonus, &TimerJump, &TimerHammer, &TimerNoteOut, &TimerGioco, &TimerCincio,
-        &TimerMissJump, &TimerMissNoteCincio, &TimerMissNoteZampo, &TimerBlink, &TimerOver, &TimerOver2}) {
-    t->set_enabled(false);
-  }
+  const auto all = timers();
+  for (std::size_t i : kStopOrder) all[i]->set_enabled(false);
 }
 
 void Device::mouse_down(ElementId target, MouseButton button, ShiftState shift, int x, int y) {

@@ -1,10 +1,13 @@
 #pragma once
 // The handheld's firmware: owns the elements, the game state values and the
-// fourteen timers, and holds every routine of the game window. The routines
+// timers, and holds every routine of the game window. The routines
 // are defined in this folder, one file per concern, each file named after it.
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 
+#include "device/speeds.h"
 #include "elements/display.h"
 #include "input.h"
 #include "ports.h"
@@ -44,6 +47,19 @@ constexpr std::array<std::array<int, 7>, 21> table() {
   return t;
 }
 }  // namespace spawn_odds
+
+// The timer table of timers.inc as data: what each timer is created with.
+struct TimerRow {
+  const char* name;
+  unsigned design_interval;
+  int stop_place;  // place in BloccaTimers' stopping order, 0 when it is left running
+};
+inline constexpr TimerRow kTimerRows[] = {
+#define TIMER(name, interval, handler, stop_place) {#name, interval, stop_place},
+#include "device/timers.inc"
+#undef TIMER
+};
+inline constexpr std::size_t kTimerCount = std::size(kTimerRows);
 
 struct DeviceServices {
   TimerHost& timers;
@@ -135,6 +151,10 @@ class Device {
   bool reset_accepted() const;
   // An accepted press stops every game timer and the clock.
   void stop_everything();
+  // The beat and jump speeds of the variant being played.
+  const speeds::VariantSpeeds& variant_speeds() const {
+    return GameMode == ModeGameA ? speeds::kGameA : speeds::kGameB;
+  }
 
   // --- timers ------------------------------------------------------------
   void BloccaTimers();
@@ -227,17 +247,24 @@ class Device {
   int MissClearBlinks = 0;
   int MissCincioStep = 0;
   int MissZampoState = 0;
+  // One counter shared by four sequences that never run at once (each starts
+  // only after the others have ended or BloccaTimers has stopped them):
+  //  - the intro: its step, 0 at game start, advanced by TimerMusicaAvvio;
+  //  - a fall off either end: its step, 1 at the step off, advanced by TimerMissJump;
+  //  - a note in the top row: not a step but the lane (1..4) whose bird wakes,
+  //    set by the note-field beat and read by TimerMissNoteCincio;
+  //  - the game-over blinking: the doze marks' phase 1..3, cycled by TimerBlink.
   int SceneStep = 0;
   int DragOriginX = 0;
   int DragOriginY = 0;
 
-  // --- the fourteen timers, in creation order -------------------------------
-#define TIMER(name, interval, handler) GameTimer name;
+  // --- the timers, in creation order ----------------------------------------
+#define TIMER(name, interval, handler, stop_place) GameTimer name;
 #include "device/timers.inc"
 #undef TIMER
 
-  // All fourteen, in creation order.
-  std::array<GameTimer*, 14> timers();
+  // All of them, in creation order.
+  std::array<GameTimer*, kTimerCount> timers();
 
  protected:
   Display display_;

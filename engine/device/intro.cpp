@@ -1,69 +1,10 @@
 // Game start, the intro scene and the return to play.
-#include <span>
-
 #include "device/device.h"
+#include "device/intro_steps.h"
 
 namespace zampo {
 
-namespace {
-
-// What one intro step does, as data: the handler walks a step's actions in order.
-enum class IntroOp {
-  ShowAsleep,  // MostraTuttoCincioGiu
-  HideAsleep,  // NascondiTuttoCincioGiu
-  ShowAwake,   // MostraTuttoCincioSu
-  HideAwake,   // NascondiTuttoCincioSu
-  ShowZeta,    // MostraTuttoCincioZeta(arg)
-  HideZeta,    // NascondiTuttoCincioZeta(arg)
-  ShowRow,     // MostraTuttoNoteFila(arg)
-  HideRow,     // NascondiTuttoNoteFila(arg)
-  ShowHand,    // show PianoHands[arg]
-  HideHand,    // hide PianoHands[arg]
-  Show,        // show element arg
-  Hide,        // hide element arg
-  Scene,       // MostraScenetta(arg)
-  BeginPlay,   // hands to play with the dog on platform 2
-};
-
-struct IntroAction {
-  IntroOp op;
-  int arg = 0;
-};
-
-struct IntroStep {
-  std::span<const IntroAction> actions;
-  unsigned interval;  // wait before the next step; 0 keeps the current one
-};
-
-using enum IntroOp;
-
-constexpr IntroAction kStep0[] = {{ShowAsleep},        {Show, Im_Piano1}, {Show, Im_Pirra1},
-                                  {Show, Im_Tastino1}, {ShowHand, 1},     {ShowHand, 2}};
-constexpr IntroAction kStep1[] = {{ShowZeta, 1}, {Show, Im_Pirra1z1}, {HideHand, 2}, {ShowHand, 3}, {ShowRow, 1}};
-constexpr IntroAction kStep2[] = {{ShowZeta, 2}, {Show, Im_Pirra1z2}, {HideHand, 1},
-                                  {ShowHand, 2}, {HideRow, 1},        {ShowRow, 2}};
-constexpr IntroAction kStep3[] = {{Hide, Im_Pirra1z1}, {Hide, Im_Pirra1z2}, {HideHand, 3}, {ShowHand, 1},
-                                  {ShowRow, 1},        {HideRow, 2},        {ShowRow, 3}};
-constexpr IntroAction kStep4[] = {{ShowZeta, 3}, {Show, Im_Pirra1z1}, {HideHand, 2}, {ShowHand, 3},
-                                  {HideRow, 1},  {ShowRow, 2},        {HideRow, 3},  {ShowRow, 4}};
-constexpr IntroAction kStep5[] = {{Scene, 1},    {HideHand, 1}, {ShowHand, 2}, {ShowRow, 1}, {HideRow, 2},
-                                  {ShowRow, 3},  {HideRow, 4},  {ShowRow, 5},  {HideAsleep}, {HideZeta, 1},
-                                  {HideZeta, 2}, {HideZeta, 3}, {ShowAwake}};
-constexpr IntroAction kToAsleep[] = {{HideAwake}, {ShowAsleep}};
-constexpr IntroAction kToAwake[] = {{HideAsleep}, {ShowAwake}};
-constexpr IntroAction kStep9[] = {{HideAsleep}, {ShowAwake}, {Scene, 2}};
-constexpr IntroAction kStep10[] = {{HideAwake}, {ShowAsleep}, {Scene, 3}};
-constexpr IntroAction kStep11[] = {{Scene, 4}};
-constexpr IntroAction kStep12[] = {{Scene, 5}};
-constexpr IntroAction kStep13[] = {{Scene, 6}, {BeginPlay}};
-
-constexpr IntroStep kIntroSteps[] = {
-    {kStep0, 550}, {kStep1, 0},    {kStep2, 0},   {kStep3, 0},    {kStep4, 0},  {kStep5, 1000},  {kToAsleep, 360},
-    {kToAwake, 0}, {kToAsleep, 0}, {kStep9, 140}, {kStep10, 100}, {kStep11, 0}, {kStep12, 1500}, {kStep13, 0},
-};
-static_assert(std::size(kIntroSteps) == 14);
-
-}  // namespace
+using namespace intro;
 
 // Resets the game state and starts the intro at once; play begins at its last step.
 void Device::AvviaGioco() {
@@ -76,17 +17,17 @@ void Device::AvviaGioco() {
   Stage = 1;
   ChanceActive = false;
   NoteBank = 0;
-  TimerGioco.set_interval(GameMode == ModeGameA ? 495 : 475);
-  TimerJump.set_interval(600);
-  SpawnThreshold = 80;
+  TimerGioco.set_interval(variant_speeds().start_beat);
+  TimerJump.set_interval(speeds::kStartJump);
+  SpawnThreshold = speeds::kStartSpawnThreshold;
   svc_.sound.Suona(svc_.sound.SampleStart);
   SceneStep = 0;
-  TimerMusicaAvvio.set_interval(1);
+  TimerMusicaAvvio.set_interval(kFirstStepWait);
   TimerMusicaAvvio.set_enabled(true);
 }
 
 void Device::TimerMusicaAvvioTimer() {
-  if (SceneStep >= 0 && SceneStep < static_cast<int>(std::size(kIntroSteps))) {
+  if (SceneStep >= 0 && SceneStep < static_cast<int>(kStepCount)) {
     const IntroStep& step = kIntroSteps[SceneStep];
     for (const IntroAction& a : step.actions) {
       switch (a.op) {

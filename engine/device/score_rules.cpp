@@ -12,17 +12,14 @@ struct Milestone {
 constexpr Milestone kMilestones[] = {{0, 0, 0},   {20, 4, 1},  {40, 8, 2}, {60, 12, 3},
                                      {70, 16, 4}, {80, 20, 5}, {90, 24, 6}};
 
-// Once TimerJump is down to this, the speeds stay frozen for the rest of the game.
-constexpr unsigned kFastestJump = 50;
-
 }  // namespace
 
 void Device::apply_score_rules(int& value) {
   const int hundreds = value / 100;
   const int remainder = value % 100;
 
-  if ((remainder == 30 || remainder == 60 || remainder == 90) && TimerJump.interval() > kFastestJump) {
-    const unsigned step = GameMode == ModeGameA ? 15 : 20;
+  if ((remainder == 30 || remainder == 60 || remainder == 90) && TimerJump.interval() > speeds::kFastestJump) {
+    const unsigned step = variant_speeds().speed_up_step;
     TimerGioco.set_interval(TimerGioco.interval() - step);
     TimerJump.set_interval(TimerJump.interval() - step);
   }
@@ -60,9 +57,9 @@ void Device::apply_score_rules(int& value) {
     TimerBlink.set_enabled(true);
   }
 
-  if (TimerJump.interval() > kFastestJump) {
-    TimerGioco.set_interval((GameMode == ModeGameA ? 510 : 490) - 15 * Stage);
-    TimerJump.set_interval(629 - 29 * Stage);
+  if (TimerJump.interval() > speeds::kFastestJump) {
+    TimerGioco.set_interval(variant_speeds().stage_beat - speeds::kStageBeatStep * Stage);
+    TimerJump.set_interval(speeds::kStageJump - speeds::kStageJumpStep * Stage);
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Run-time state of the 124 elements: visible flags and pictures. A change
+// Run-time state of every element of the table: visible flags and pictures. A change
 // marks the element's rectangle dirty; the front end repaints dirty areas
 // after the current event.
 

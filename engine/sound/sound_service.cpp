@@ -12,7 +12,7 @@ void SoundService::Silenzio() {
   if (SoundEnabled) lib_.StopSound(kAllChannels);
 }
 
-// Visits the 38 handles in load and release order with their file names.
+// Visits every handle in load and release order with their file names.
 template <class F>
 void SoundService::for_each_handle(F f) {
 #define SAMPLE(handle, file, shortest, longest) f(handle, std::string(#file ".wav"));

@@ -1,6 +1,6 @@
 #pragma once
-// The sound service: loads the 38 samples, plays them by handle and stops
-// them all, through a SoundLibrary.
+// The sound service: loads the samples of samples.inc, plays them by handle
+// and stops them all, through a SoundLibrary.
 
 #include <array>
 #include <string>
@@ -21,15 +21,24 @@ class SoundService {
 #undef SAMPLE
 #undef NOTE_SAMPLES
 
+  // How many sample files the table names, the notes included.
+  static constexpr int kSampleCount = 0
+#define SAMPLE(handle, file, shortest, longest) +1
+#define NOTE_SAMPLES(count, shortest, longest) +(count)
+#include "sound/samples.inc"
+#undef SAMPLE
+#undef NOTE_SAMPLES
+      ;
+
   // Plays one sample on a free channel while sound is enabled.
   void Suona(SampleHandle sample);
   // Stops every playing sound while sound is enabled.
   void Silenzio();
 
-  // Selects the output, initialises the library and loads all 38 samples from
+  // Selects the output, initialises the library and loads every sample from
   // sound_dir. Returns false when the first sample did not load.
   bool start(int output_kind, const std::string& sound_dir = "SOUND");
-  // Frees all 38 handles in order, clears them and closes the library; safe when
+  // Frees every handle in load order, clears them and closes the library; safe when
   // start never ran and when called twice.
   void release();
 

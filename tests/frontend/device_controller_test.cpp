@@ -8,15 +8,13 @@
 
 #include "fakes.h"
 #include "game_window.h"
+#include "no_pictures.h"
 
 using namespace zampo;
 
 namespace {
 
-const PictureSet& no_pictures() {
-  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
-  return set;
-}
+using testing::no_pictures;
 
 QPoint centre_of(ElementId id) {
   const auto& s = element_info(id);

@@ -10,15 +10,13 @@
 #include "device_controller.h"
 #include "fakes.h"
 #include "game_window.h"
+#include "no_pictures.h"
 
 using namespace zampo;
 
 namespace {
 
-const PictureSet& no_pictures() {
-  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
-  return set;
-}
+using testing::no_pictures;
 
 // Hands out one batch of events per poll.
 class BatchPadSource : public PadEventSource {

@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "launcher/splash_form.h"
+#include "no_pictures.h"
 #include "photo_assets.h"
 #include "screen_fit.h"
 #include "settings_values.h"
@@ -38,10 +39,7 @@ std::array<QImage, ElementCount> grainy_pictures() {
   return images;
 }
 
-const PictureSet& no_pictures() {
-  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
-  return set;
-}
+using testing::no_pictures;
 
 struct Pressed {
   ElementId target = NoElement;

@@ -12,7 +12,6 @@ namespace zampo {
 namespace {
 
 using namespace testing::endings;
-using testing::TestRig;
 
 // The counters a sequence advances, read together.
 std::vector<int> counters(const Device& d) {
@@ -27,30 +26,17 @@ TEST(Acl, StopsEverySequenceWhereItIsAndCountsNothing) {
     std::uint64_t run_ms;  // into the sequence before ACL
   };
   const std::vector<Case> cases = {
-      {"bonus scene", [](TestRig& r) { hundred_mark_bonus(r.d()); }, 4700},
+      {"bonus scene", [](TestRig& r) { hundred_mark(r, 200); }, 4700},
       {"miss clear",
        [](TestRig& r) {
          r.d().MissCount = 1;
-         hundred_mark_miss_clear(r.d(), r.sound);
+         hundred_mark(r, 300);
        },
        1000},
-      {"fall",
-       [](TestRig& r) {
-         r.d().NascondiTuttoZampo();
-         r.d().ZampoPos = 1;
-         r.d().MostraZampoGiu(1);
-         step_off(r.d(), true);
-       },
-       1800},
-      {"woken bird and walk-off", [](TestRig& r) { note_reaches_top(r.d(), 2); }, 2000},
-      {"woken bird after the walk-off stopped", [](TestRig& r) { note_reaches_top(r.d(), 1); }, 5500},
-      {"counted out",
-       [](TestRig& r) {
-         r.d().MissCount = 2;
-         r.d().BloccaTimers();
-         r.d().TogliVita();
-       },
-       1600},
+      {"fall", [](TestRig& r) { step_off(r, true); }, 1800},
+      {"woken bird and walk-off", [](TestRig& r) { note_reaches_top(r, 2); }, 2000},
+      {"woken bird after the walk-off stopped", [](TestRig& r) { note_reaches_top(r, 1); }, 5500},
+      {"counted out", [](TestRig& r) { counted_out(r); }, 1600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

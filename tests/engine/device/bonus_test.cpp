@@ -12,25 +12,8 @@ namespace zampo {
 namespace {
 
 using namespace testing::endings;
-using testing::TestRig;
 using Names = std::set<std::string>;
 using Ids = std::set<int>;
-
-Names scene_shown(const Device& d) {
-  Names out;
-  for (ElementId e : {Im_Piano1, Im_Piano2, Im_Crash, Im_Tastino1, Im_Tastino2, Im_Pirra1, Im_Pirra2, Im_Pirra3}) {
-    if (d.visible(e)) out.insert(element_info(e).name);
-  }
-  return out;
-}
-
-Ids hands_shown(const Device& d) {
-  Ids out;
-  for (int k = 1; k <= 3; ++k) {
-    if (d.visible(d.PianoHands[k])) out.insert(k);
-  }
-  return out;
-}
 
 int notes_shown(const Device& d) {
   int n = 0;
@@ -61,19 +44,14 @@ TEST(BonusScene, SevenTicksOnTheVirtualClockThenPlayResumesOnAnEmptyField) {
   auto rig = TestRig::created();
   Device& d = rig->d();
   start_play(*rig);
-  // The hit that completed the hundred left its hammer down and its note knocked.
-  d.Score = 100;
   d.HandsStep = 4;
   d.show(d.NoteCells[1][2]);
   d.show(d.NoteCells[3][5]);
-  d.hide(d.NoteCells[2][4]);
-  d.show(d.KnockedNotes[2].Down1);
-  d.hide(d.ZampoPoses[2].HammerUp);
-  d.show(d.ZampoPoses[2].HammerDown);
-  d.HitArmed = false;
-  d.TimerGioco.set_interval(480);
+  // The hit that completes the hundred leaves its hammer down and its note knocked.
+  hundred_mark(*rig, 100);
+  ASSERT_EQ(dog(d), "2Hdown+2down");
+  ASSERT_TRUE(d.visible(d.KnockedNotes[2].Down1));
   rig->random.draws = {0};  // Game A with points: the resumed field draws silent lane 1
-  hundred_mark_bonus(d);
   const std::uint64_t mark = rig->timers.now();
 
   for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -121,12 +99,10 @@ TEST(BonusScene, ScoreDigitsBlinkThroughTheSceneAndOnInChanceTimeOnly) {
     auto rig = TestRig::created();
     Device& d = rig->d();
     start_play(*rig);
-    d.Score = 300;
-    d.ChanceActive = c.chance;
-    d.PointsPerNote = c.chance ? 2 : 1;
+    hundred_mark(*rig, c.chance ? 300 : 100);  // 300 without a miss starts chance time
+    ASSERT_EQ(d.ChanceActive, c.chance);
     d.hide(d.DigitSlots[3]);  // out of phase with its neighbours
     rig->random.draws = {2};  // the silent-lane draw of the resumed field
-    hundred_mark_bonus(d);
     const auto digits = [&] {
       std::string s;
       for (int k = 2; k <= 4; ++k) s += d.visible(d.DigitSlots[k]) ? '8' : '_';
@@ -170,21 +146,18 @@ TEST(MissClear, TenTicksBlinkTheMissesThenClearThemAndTheFieldGoesOn) {
     enable_sound(*rig);
     Device& d = rig->d();
     start_play(*rig);
-    d.Score = 300;
+    walk_to(*rig, 3);
     d.MissCount = misses;
     d.MostraMiss();
-    d.show(d.NoteCells[1][2]);
-    d.show(d.NoteCells[4][3]);
-    // The completing hit: dog on platform 3, hammer down, its note knocked.
-    d.NascondiTuttoZampo();
-    d.ZampoPos = 3;
-    d.show(d.ZampoPoses[3].Down);
-    d.show(d.ZampoPoses[3].HammerDown);
-    d.show(d.KnockedNotes[3].Down1);
-    d.HitArmed = false;
+    // The completing hit on platform 3: hammer down, its note knocked.
+    hundred_mark(*rig, 300);
+    ASSERT_EQ(dog(d), "3Hdown+3down");
+    ASSERT_EQ(d.BlinkMode, BlinkMissClear);
+    ASSERT_EQ(rig->sound_library.calls.back(), stopped_all()) << "the hit's sounds are cut";
+    set_field(d, ".#... ..... ..... ..#..");
+    // Whatever the knocked note had reached, the clear restarts it.
     d.NoteOutStep = 2;
     d.NoteOutLane = 1;
-    hundred_mark_miss_clear(d, rig->sound);
     const std::size_t calls_before = rig->sound_library.calls.size();
     const std::uint64_t mark = rig->timers.now();
 

@@ -1,26 +1,17 @@
 #pragma once
-// Helpers for the tests of the pauses, misses and game over: a game started on
-// the virtual clock, the sequences begun as the play routines begin them, a
-// seeded random source, and short readings of the screen.
+// Helpers for the tests of the pauses, misses and game over: the sequences
+// begun the way a game begins them, by arrow keys, scoring hits and the
+// note-field beat on the virtual clock, and the sounds they play.
 
 #include <algorithm>
-#include <cstdint>
-#include <random>
-#include <set>
 #include <string>
+#include <vector>
 
-#include "fakes.h"
 #include "play_support.h"
 
 namespace zampo::testing::endings {
 
-using testing::kIntroMs;
-using testing::start_play;
-
-inline void press(Device& d, ElementId button) {
-  d.mouse_down(button, MouseButton::Left, ShiftState{.left = true}, 1, 1);
-}
-inline void release(Device& d, ElementId button) { d.mouse_up(button, MouseButton::Left, {}, 1, 1); }
+using namespace testing;
 
 // Distinct handles for the samples these sequences play, with sound on.
 inline void enable_sound(TestRig& rig) {
@@ -39,115 +30,74 @@ inline int count(const std::vector<std::string>& calls, const std::string& call)
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-// The visible names of a family of elements without their prefix, sorted and
-// joined by '+'; "" when none shows.
-inline std::string shown_with_prefix(const Device& d, const std::string& prefix) {
-  std::set<std::string> names;
-  for (int i = 0; i < ElementCount; ++i) {
-    const std::string name = kElements[i].name;
-    if (name.rfind(prefix, 0) == 0 && d.visible(static_cast<ElementId>(i))) names.insert(name.substr(prefix.size()));
-  }
-  std::string out;
-  for (const auto& n : names) out += (out.empty() ? "" : "+") + n;
-  return out;
-}
-inline std::string dog(const Device& d) { return shown_with_prefix(d, "Im_Zampo"); }
-inline std::string miss_marks(const Device& d) { return shown_with_prefix(d, "Im_Miss"); }
-
-// One bird: "asleep" or "awake" (or both, or neither) and its sleep marks.
-inline std::string bird(const Device& d, int b) {
-  const auto& c = d.CincioBirds[b];
-  std::string s = std::string(d.visible(c.Asleep) ? "asleep" : "") + (d.visible(c.Awake) ? "awake" : "");
-  for (ElementId z : {c.Z1, c.Z2, c.Z3}) s += d.visible(z) ? "+z" : "";
-  return s;
-}
-
-// --- the sequences, begun the way the play routines begin them ------------
-
-// The dog steps off platform 1 to the left or platform 4 to the right.
-inline void step_off(Device& d, bool left) {
-  d.TimerHammer.set_enabled(false);
-  d.ControlsEnabled = false;
-  d.NascondiZampoGiu(d.ZampoPos);
-  d.JumpLeft = left;
-  d.BloccaTimers();
-  d.show(left ? Im_Zampo0up : Im_Zampo4up);
-  d.SceneStep = 1;
-  d.TimerMissJump.set_interval(100);
-  d.TimerMissJump.set_enabled(true);
-}
-
-// A note stands in the top row of lane: its bird wakes and the dog walks off.
-inline void note_reaches_top(Device& d, int lane) {
-  d.show(d.NoteCells[lane][5]);
-  d.SceneStep = lane;
-  d.ControlsEnabled = false;
-  d.BloccaTimers();
-  d.MissCincioStep = 1;
-  d.TimerMissNoteCincio.set_interval(200);
-  d.TimerMissNoteCincio.set_enabled(true);
-  d.MissZampoState = 1;
-  d.TimerMissNoteZampo.set_interval(1);
-  d.TimerMissNoteZampo.set_enabled(true);
-}
-
-// A hundred mark with a bonus: the scene and the blinking score digits.
-inline void hundred_mark_bonus(Device& d) {
-  d.ControlsEnabled = false;
-  d.BloccaTimers();
-  d.BonusStep = 0;
-  d.TimerBonus.set_interval(1);
-  d.TimerBonus.set_enabled(true);
-  d.BlinkMode = BlinkScoreDigits;
-  d.TimerBlink.set_interval(450);
-  d.TimerBlink.set_enabled(true);
-}
-
-// A hundred mark that clears the misses instead.
-inline void hundred_mark_miss_clear(Device& d, SoundService& sound) {
-  d.ControlsEnabled = false;
-  d.BloccaTimers();
-  d.MissClearBlinks = 1;
-  d.BlinkMode = BlinkMissClear;
-  sound.Silenzio();
-  d.TimerBlink.set_interval(1);
-  d.TimerBlink.set_enabled(true);
-}
-
-// --- a device whose random draws come from a seeded generator ---------------
-
-// Uniform draws from a seeded generator; records every bound asked for.
-class SeededDraws : public Random {
+// While it lives, the beats draw 0: below every spawn threshold, so a beat
+// places a note only on an empty field. The test's own script must be empty.
+class QuietBeats {
  public:
-  explicit SeededDraws(std::uint32_t seed) : gen_(seed) {}
-  std::set<int> bounds;
-  int draws = 0;
-  void reseed() override {}
-  int draw(int n) override {
-    bounds.insert(n);
-    ++draws;
-    return std::uniform_int_distribution<int>(0, n - 1)(gen_);
+  explicit QuietBeats(TestRig& rig) : draws_(rig.random.draws) {
+    EXPECT_TRUE(draws_.empty()) << "scripted draws would go to the beats on the way";
+    draws_.assign(64, 0);
   }
+  ~QuietBeats() { draws_.clear(); }
+  QuietBeats(const QuietBeats&) = delete;
+  QuietBeats& operator=(const QuietBeats&) = delete;
 
  private:
-  std::mt19937 gen_;
+  std::deque<int>& draws_;
 };
 
-struct SeededRig {
-  VirtualTimerHost timers;
-  FixedClock clock;
-  SeededDraws random;
-  RecordingSoundLibrary sound_library;
-  SoundService sound{sound_library};
-  MemorySettings settings;
-  FakeWindow window;
-  std::unique_ptr<Device> device;
-
-  explicit SeededRig(std::uint32_t seed) : random(seed) {
-    device = std::make_unique<Device>(DeviceServices{timers, clock, random, sound, settings, window});
-    device->FormCreate();
+// Walks the dog with the arrow key, one landing at a time, to platform p.
+inline void walk_to(TestRig& rig, int p) {
+  Device& d = rig.d();
+  QuietBeats quiet(rig);
+  for (int jumps = 0; d.ZampoPos != p; ++jumps) {
+    ASSERT_LT(jumps, 3) << "the dog does not reach platform " << p;
+    const int key = p < d.ZampoPos ? keys::kLeft : keys::kRight;
+    d.FormKeyDown(key);
+    d.FormKeyUp(key);
+    run_until(rig, [&] { return d.ControlsEnabled; });
   }
-  Device& d() { return *device; }
-};
+}
+
+// Walks the dog to the end of the row and presses the arrow once more: he
+// steps off, and the fall has just begun.
+inline void step_off(TestRig& rig, bool left) {
+  Device& d = rig.d();
+  walk_to(rig, left ? 1 : 4);
+  const int key = left ? keys::kLeft : keys::kRight;
+  d.FormKeyDown(key);
+  d.FormKeyUp(key);
+  EXPECT_TRUE(d.TimerMissJump.enabled()) << "the dog did not step off";
+}
+
+// A note is put in row 4 of lane and the beats run until one lifts it into the
+// top row: its bird has just woken and the dog has just begun to walk off.
+inline void note_reaches_top(TestRig& rig, int lane) {
+  Device& d = rig.d();
+  QuietBeats quiet(rig);
+  d.show(d.NoteCells[lane][4]);
+  run_until(rig, [&] { return d.TimerMissNoteCincio.enabled(); });
+  EXPECT_EQ(d.SceneStep, lane) << "another lane reached the top first";
+}
+
+// Scores to the next hundred from one below it: the hit completes the hundred
+// and the scene or the miss-clearing blink has just begun. CTRL stays held.
+inline void hundred_mark(TestRig& rig, int hundred) {
+  Device& d = rig.d();
+  d.Score = hundred - 1;
+  d.show(d.NoteCells[d.ZampoPos][4]);
+  d.FormKeyDown(keys::kControl);
+  EXPECT_EQ(d.Score, hundred);
+  EXPECT_FALSE(d.ControlsEnabled) << "the hit did not reach a hundred mark";
+}
+
+// A game's third miss has just been counted (by a fall off the left end): the
+// game is counted out and TimerOver runs.
+inline void counted_out(TestRig& rig) {
+  Device& d = rig.d();
+  d.MissCount = 2;
+  step_off(rig, true);
+  run_until(rig, [&] { return d.TimerOver.enabled(); });
+}
 
 }  // namespace zampo::testing::endings

@@ -11,21 +11,16 @@ namespace zampo {
 namespace {
 
 using namespace testing::endings;
-using testing::TestRig;
 
-// A game counted out: the third miss has just enabled TimerOver.
+// A game at score counted out: the third miss has just enabled TimerOver.
 std::unique_ptr<TestRig> counted_out(ElementId button, int score, int hiscore_a, int hiscore_b) {
   auto rig = TestRig::created();
   rig->settings.text["hiscorea"] = std::to_string(hiscore_a);
   rig->settings.text["hiscoreb"] = std::to_string(hiscore_b);
   rig->device->FormCreate();
-  Device& d = rig->d();
   start_play(*rig, button);
-  d.Score = score;
-  d.BloccaTimers();
-  d.ControlsEnabled = false;
-  d.MissCount = 2;
-  d.TogliVita();
+  rig->d().Score = score;
+  testing::endings::counted_out(*rig);
   return rig;
 }
 
@@ -117,7 +112,7 @@ TEST(GameOver, BlinkingFollowsTheSideAndTheDozeMarksOnScreen) {
     SCOPED_TRACE(std::to_string(c.first_phase) + (c.jump_left ? " left" : " right"));
     auto rig = counted_out(Puls_GameB, 10, 0, 99);
     Device& d = rig->d();
-    d.NascondiTuttoZampo();  // a fall leaves the ground picture dark
+    ASSERT_EQ(dog(d), "") << "the fall leaves the ground picture dark";
     d.display().set_visible(Im_Pirra1z1, c.z1);
     d.display().set_visible(Im_Pirra1z2, c.z2);
     d.JumpLeft = c.jump_left;

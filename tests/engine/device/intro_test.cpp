@@ -1,4 +1,4 @@
-// The game start: the fourteen intro steps on the virtual clock, the end state
+// The game start: the intro's steps on the virtual clock, the end state
 // of play, ACL during the intro, and the return to play.
 #include <gtest/gtest.h>
 
@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "fakes.h"
+#include "play_support.h"
 
 namespace zampo {
 namespace {
 
-using testing::TestRig;
+using namespace testing;
 using Names = std::set<std::string>;
 using Ids = std::set<int>;
-
-constexpr ElementId kSceneElements[] = {Im_Piano1, Im_Piano2,   Im_Crash,    Im_Tastino1, Im_Tastino2,
-                                        Im_Pirra1, Im_Pirra1z1, Im_Pirra1z2, Im_Pirra2,   Im_Pirra3};
 
 Ids rows_shown(const Device& d) {
   Ids out;
@@ -30,51 +27,16 @@ Ids rows_shown(const Device& d) {
   return out;
 }
 
-Ids hands_shown(const Device& d) {
-  Ids out;
-  for (int k = 1; k <= 3; ++k) {
-    if (d.visible(d.PianoHands[k])) out.insert(k);
-  }
-  return out;
-}
-
 // All four birds look alike through the intro: "asleep", "awake" or "" plus their sleep marks.
 std::string birds(const Device& d) {
-  std::string first;
-  for (int b = 1; b <= 4; ++b) {
-    const Cincio& c = d.CincioBirds[b];
-    std::string s = std::string(d.visible(c.Asleep) ? "asleep" : "") + (d.visible(c.Awake) ? "awake" : "");
-    for (ElementId z : {c.Z1, c.Z2, c.Z3}) s += d.visible(z) ? "+z" : "";
-    if (b == 1) first = s;
-    EXPECT_EQ(s, first) << "bird " << b;
-  }
+  const std::string first = bird(d, 1);
+  for (int b = 2; b <= 4; ++b) EXPECT_EQ(bird(d, b), first) << "bird " << b;
   return first;
 }
 
-Names scene_shown(const Device& d) {
-  Names out;
-  for (ElementId e : kSceneElements) {
-    if (d.visible(e)) out.insert(element_info(e).name);
-  }
-  return out;
-}
-
-Names dogs_shown(const Device& d) {
-  Names out;
-  for (int i = 0; i < ElementCount; ++i) {
-    const std::string name = kElements[i].name;
-    if (name.rfind("Im_Zampo", 0) == 0 && d.visible(static_cast<ElementId>(i))) out.insert(name);
-  }
-  return out;
-}
-
-// Opens the lid and plays Game A's press and release; returns the release time.
+// Opens the lid and plays the game button's press and release; returns the release time.
 std::uint64_t start_game(TestRig& rig, ElementId button = Puls_GameA) {
-  Device& d = rig.d();
-  const ShiftState left{.left = true};
-  d.mouse_up(Sh_Open, MouseButton::Left, {}, 1, 1);
-  d.mouse_down(button, MouseButton::Left, left, 1, 1);
-  d.mouse_up(button, MouseButton::Left, {}, 1, 1);
+  release_game_button(rig, button);
   return rig.timers.now();
 }
 
@@ -130,7 +92,7 @@ TEST(Intro, FourteenStepsComeOnTimeAndShowTheirScene) {
     EXPECT_EQ(hands_shown(d), s.hands);
     EXPECT_EQ(birds(d), s.birds);
     EXPECT_EQ(scene_shown(d), s.scene);
-    EXPECT_EQ(dogs_shown(d), (i + 1 < steps.size() ? Names{} : Names{"Im_Zampo2down", "Im_Zampo2Hup"}));
+    EXPECT_EQ(dog(d), i + 1 < steps.size() ? "" : "2Hup+2down");
     EXPECT_FALSE(d.ControlsEnabled && i + 1 < steps.size()) << "the keys wait for the end of the intro";
   }
   EXPECT_EQ(rig->timers.now() - release, 6671u);
@@ -186,7 +148,7 @@ TEST(Intro, PlayBeginsWithTheSleepMarksCyclingEvery300ms) {
   Device& d = rig->d();
   rig->random.draws = {0, 0, 0};  // the field beats three times meanwhile: lanes 3, 4 and 1
   start_game(*rig);
-  rig->timers.advance(6671);
+  rig->timers.advance(kIntroMs);
   ASSERT_TRUE(d.TimerCincio.enabled());
   EXPECT_EQ(birds(d), std::string("asleep"));
   for (const char* expected : cycle) {
@@ -206,8 +168,8 @@ TEST(Intro, AclDuringTheIntroStopsItForGood) {
     Device& d = rig->d();
     start_game(*rig);
     while (d.SceneStep < steps_before) ASSERT_TRUE(rig->timers.step());
-    d.mouse_down(Sh_ACL, MouseButton::Left, ShiftState{.left = true}, 1, 1);
-    d.mouse_up(Sh_ACL, MouseButton::Left, {}, 1, 1);
+    press(d, Sh_ACL);
+    release(d, Sh_ACL);
     EXPECT_EQ(rig->sound_library.calls.back(), "Stop " + std::to_string(sound_constants::kAllChannels));
     std::vector<bool> filled;
     for (int i = 0; i < ElementCount; ++i) filled.push_back(d.visible(static_cast<ElementId>(i)));

@@ -10,7 +10,6 @@ namespace zampo {
 namespace {
 
 using namespace testing::endings;
-using testing::TestRig;
 
 std::vector<std::string> split(const std::string& s, const std::string& sep) {
   std::vector<std::string> out;
@@ -20,13 +19,6 @@ std::vector<std::string> split(const std::string& s, const std::string& sep) {
   }
   out.push_back(s.substr(from));
   return out;
-}
-
-// Puts the dog on platform p as a landing leaves him.
-void stand_on(Device& d, int p) {
-  d.NascondiTuttoZampo();
-  d.ZampoPos = p;
-  d.MostraZampoGiu(p);
 }
 
 TEST(Fall, SixStepsOffEitherEndThenTheLifeIsLost) {
@@ -51,8 +43,7 @@ TEST(Fall, SixStepsOffEitherEndThenTheLifeIsLost) {
     enable_sound(*rig);
     Device& d = rig->d();
     start_play(*rig);
-    stand_on(d, left ? 1 : 4);
-    step_off(d, left);
+    step_off(*rig, left);
     EXPECT_EQ(dog(d), left ? "0up" : "4up");
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -81,8 +72,7 @@ TEST(Fall, ThirdMissLeavesTheScreenAsTheFallLeftIt) {
   start_play(*rig);
   d.MissCount = 2;
   d.MostraMiss();
-  stand_on(d, 4);
-  step_off(d, false);
+  step_off(*rig, false);
   rig->timers.advance(2900);
   EXPECT_EQ(d.MissCount, 3);
   EXPECT_EQ(miss_marks(d), "0+1+2+3");
@@ -112,9 +102,10 @@ TEST(WokenBird, NineStepsFlapTheBirdOfTheLaneAndCountTheMiss) {
   start_play(*rig);
   d.MissCount = 2;  // the third miss leaves the bird as the sequence ends it
   d.MostraMiss();
-  for (int k = 1; k <= 3; ++k) d.MostraTuttoCincioZeta(k);
-  note_reaches_top(d, 3);
+  note_reaches_top(*rig, 3);
   const std::uint64_t detected = rig->timers.now();
+  // Every sleep mark on: the woken bird's go with its first flap, the others' stay.
+  for (int k = 1; k <= 3; ++k) d.MostraTuttoCincioZeta(k);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     const Step& s = steps[i];
@@ -208,7 +199,7 @@ TEST(WalkOff, RoutesFromEveryStartingPicture) {
     d.NascondiTuttoZampo();
     for (ElementId e : c.start) d.show(e);
     d.JumpLeft = c.jump_left;
-    note_reaches_top(d, 4);  // the lane plays no part in the route
+    note_reaches_top(*rig, 4);  // the lane plays no part in the route
     const std::vector<std::string> expected = split(c.ticks, " | ");
     ASSERT_EQ(expected.size(), 12u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -267,18 +258,15 @@ TEST(TogliVita, CountsTheMissAndResumesOrStartsTheGameOver) {
     Device& d = rig->d();
     start_play(*rig);
     d.Score = 0;  // Game A at 0: no silent-lane draw
+    // A fall off the right end: the miss is counted as it ends.
+    step_off(*rig, false);
     d.MissCount = c.misses_before;
     d.MostraMiss();
     d.ChanceActive = c.chance;
     d.PointsPerNote = c.chance ? 2 : 1;
     d.hide(d.DigitSlots[3]);  // caught in a blink
-    // What a finished fall leaves behind.
-    d.BloccaTimers();
-    d.ControlsEnabled = false;
-    d.NascondiTuttoZampo();
-    d.ZampoPos = 4;
     d.show(d.NoteCells[1][3]);
-    d.TogliVita();
+    run_until(*rig, [&] { return d.MissCount != c.misses_before; });
 
     EXPECT_EQ(d.MissCount, c.misses_before + 1);
     EXPECT_EQ(miss_marks(d), c.marks);
@@ -307,15 +295,14 @@ TEST(TogliVita, GameASilentLaneRedrawnOnlyWithPoints) {
   } cases[] = {{Puls_GameA, 0, false}, {Puls_GameA, 1, true}, {Puls_GameA, 457, true}, {Puls_GameB, 80, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.score) + (c.button == Puls_GameA ? " in Game A" : " in Game B"));
-    SeededRig rig(1234u + c.score);
-    Device& d = rig.d();
-    start_play(rig, c.button);
+    auto rig = TestRig::created(TestRig::Draws::Seeded, 1234u + c.score);
+    Device& d = rig->d();
+    start_play(*rig, c.button);
     d.Score = c.score;
     std::set<int> lanes_seen;
     for (int miss = 0; miss < 300; ++miss) {
       const int before = d.SilentLane;
       d.MissCount = 0;
-      d.BloccaTimers();
       d.TogliVita();
       if (c.redraws) {
         EXPECT_GE(d.SilentLane, 1);
@@ -328,10 +315,10 @@ TEST(TogliVita, GameASilentLaneRedrawnOnlyWithPoints) {
     }
     if (c.redraws) {
       EXPECT_EQ(lanes_seen, (std::set<int>{1, 2, 3}));
-      EXPECT_EQ(rig.random.bounds, (std::set<int>{3}));
+      EXPECT_EQ(rig->seeded.bounds, (std::set<int>{3}));
     } else {
       EXPECT_EQ(lanes_seen, (std::set<int>{c.button == Puls_GameA ? 2 : 0}));
-      EXPECT_EQ(rig.random.draws, 0);
+      EXPECT_EQ(rig->seeded.draws, 0);
     }
   }
 }

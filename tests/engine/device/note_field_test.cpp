@@ -170,24 +170,12 @@ TEST(NoteField, ATopRowNoteStopsPlayAndStartsBothMissSequences) {
   rig->timers.advance(495);
 
   ASSERT_EQ(d.SceneStep, 3);
-  std::set<std::string> running;
-  for (GameTimer* t : d.timers()) {
-    if (t->enabled()) running.insert(t->name());
-  }
-  EXPECT_EQ(running, (std::set<std::string>{"TimerMissNoteCincio", "TimerMissNoteZampo"}));
+  EXPECT_EQ(testing::running(d), (std::set<std::string>{"TimerMissNoteCincio", "TimerMissNoteZampo"}));
   EXPECT_EQ(d.TimerMissNoteCincio.interval(), 200u);
   EXPECT_EQ(d.TimerMissNoteZampo.interval(), 1u);
   EXPECT_EQ(d.MissCincioStep, 1);
   EXPECT_EQ(d.MissZampoState, 1);
   EXPECT_FALSE(d.ControlsEnabled);
-}
-
-std::set<int> hands(const Device& d) {
-  std::set<int> out;
-  for (int k = 1; k <= 3; ++k) {
-    if (d.visible(d.PianoHands[k])) out.insert(k);
-  }
-  return out;
 }
 
 std::string doze(const Device& d) {
@@ -206,13 +194,13 @@ TEST(NoteField, PianistAndGirlCycleEverySixBeats) {
   // Lanes 3, 4, 1, (2 silent), 3, 4, 1.
   rig->random.draws = {99, 99, 99, 99, 99, 99};
   testing::start_play(*rig);
-  ASSERT_EQ(hands(d), (std::set<int>{1, 2}));
+  ASSERT_EQ(testing::hands_shown(d), (std::set<int>{1, 2}));
   ASSERT_EQ(doze(d), "");
   int beat = 1;
   for (const After& a : beats) {
     SCOPED_TRACE(beat++);
     rig->timers.advance(495);
-    EXPECT_EQ(hands(d), a.hands);
+    EXPECT_EQ(testing::hands_shown(d), a.hands);
     EXPECT_EQ(doze(d), a.doze);
   }
   EXPECT_EQ(d.HandsStep, 2);
@@ -228,7 +216,7 @@ TEST(NoteField, AHandsStepOutOfRangeMovesNoHand) {
     d.show(Im_Pirra1z1);
     d.HandsStep = step;
     rig->timers.advance(495);
-    EXPECT_EQ(hands(d), (std::set<int>{1, 2}));
+    EXPECT_EQ(testing::hands_shown(d), (std::set<int>{1, 2}));
     EXPECT_EQ(doze(d), "z1");
     EXPECT_EQ(d.HandsStep, step + 1);
   }

@@ -15,9 +15,8 @@ namespace {
 using testing::dog;
 using testing::played;
 using testing::TestRig;
-using Names = std::set<std::string>;
 
-constexpr int kCtrl = 17, kLeft = 37, kRight = 39;
+using keys::kControl, keys::kLeft, keys::kRight;
 
 // Game A in play with the dog on platform 2 and the note field held still, so
 // that only the keys change the field.
@@ -45,14 +44,14 @@ TEST(Strike, ANoteInRow4OfTheDogsLaneIsKnockedAwayAndScores) {
     auto rig = standing_on_2();
     Device& d = rig->d();
     if (c.note_lane != 0) d.show(d.NoteCells[c.note_lane][4]);
-    d.FormKeyDown(kCtrl);
+    d.FormKeyDown(kControl);
     const bool hit = c.score > 0;
     EXPECT_EQ(played(*rig), c.sound);
     EXPECT_EQ(d.Score, c.score);
     EXPECT_EQ(testing::digit(d, 4), c.score) << "the score is drawn";
     EXPECT_FALSE(d.visible(Puls_Hit));
     EXPECT_FALSE(d.HitArmed);
-    EXPECT_EQ(dog(d), (Names{"Im_Zampo2down", "Im_Zampo2Hdown"}));
+    EXPECT_EQ(dog(d), "2Hdown+2down");
     if (c.note_lane != 0) {
       EXPECT_EQ(d.visible(d.NoteCells[c.note_lane][4]), !hit);
     }
@@ -60,9 +59,9 @@ TEST(Strike, ANoteInRow4OfTheDogsLaneIsKnockedAwayAndScores) {
     EXPECT_EQ(d.TimerNoteOut.enabled(), hit);
 
     rig->timers.advance(149);
-    EXPECT_EQ(dog(d), (Names{"Im_Zampo2down", "Im_Zampo2Hdown"}));
+    EXPECT_EQ(dog(d), "2Hdown+2down");
     rig->timers.advance(1);
-    EXPECT_EQ(dog(d), (Names{"Im_Zampo2down", "Im_Zampo2Hup"})) << "the hammer is back up after 150 ms";
+    EXPECT_EQ(dog(d), "2Hup+2down") << "the hammer is back up after 150 ms";
     EXPECT_FALSE(d.TimerHammer.enabled());
   }
 }
@@ -73,7 +72,7 @@ TEST(Strike, TheKnockedNoteShowsTwoPicturesFor350msEach) {
   const KnockedNote& k = d.KnockedNotes[2];
   d.show(d.KnockedNotes[4].Down2);  // left over from an earlier knock, hidden by the first step
   d.show(d.NoteCells[2][4]);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   struct At {
     int wait;
     bool down1, down2;
@@ -96,12 +95,12 @@ TEST(Strike, ASecondHitRestartsTheKnockedNoteForItsOwnLane) {
   d.TimerJump.set_interval(100);
   d.show(d.NoteCells[2][4]);
   d.show(d.NoteCells[3][4]);
-  d.FormKeyDown(kCtrl);
-  d.FormKeyUp(kCtrl);
+  d.FormKeyDown(kControl);
+  d.FormKeyUp(kControl);
   d.FormKeyDown(kRight);
   rig->timers.advance(100);
   ASSERT_EQ(d.ZampoPos, 3);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   ASSERT_EQ(d.Score, 2);
   rig->timers.advance(349);
   EXPECT_TRUE(d.visible(d.KnockedNotes[3].Down1)) << "not 350 ms after the first hit";
@@ -119,11 +118,11 @@ TEST(Move, OnePlatformOverInOneJumpInterval) {
     int key;
     const char* in_air;
     int lands_on;
-    Names landed;
+    const char* landed;
     bool left;
   } cases[] = {
-      {kLeft, "Im_Zampo1up", 1, {"Im_Zampo1down", "Im_Zampo1Hup"}, true},
-      {kRight, "Im_Zampo2up", 3, {"Im_Zampo3down", "Im_Zampo3Hup"}, false},
+      {kLeft, "1up", 1, "1Hup+1down", true},
+      {kRight, "2up", 3, "3Hup+3down", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -132,11 +131,11 @@ TEST(Move, OnePlatformOverInOneJumpInterval) {
     d.HitArmed = false;
     d.FormKeyDown(c.key);
     EXPECT_EQ(played(*rig), "5");
-    EXPECT_EQ(dog(d), Names{c.in_air});
+    EXPECT_EQ(dog(d), c.in_air);
     EXPECT_FALSE(d.ControlsEnabled);
     EXPECT_EQ(d.JumpLeft, c.left);
     rig->timers.advance(599);
-    EXPECT_EQ(dog(d), Names{c.in_air});
+    EXPECT_EQ(dog(d), c.in_air);
     rig->timers.advance(1);
     EXPECT_EQ(dog(d), c.landed);
     EXPECT_EQ(d.ZampoPos, c.lands_on);
@@ -154,26 +153,26 @@ TEST(Move, KeysInMidAirAreDroppedAndCtrlKeepsItsArm) {
   d.show(d.NoteCells[3][4]);
   rig->timers.advance(300);
   played(*rig);
-  for (int key : {kRight, kLeft, kCtrl}) d.FormKeyDown(key);
+  for (int key : {kRight, kLeft, kControl}) d.FormKeyDown(key);
   EXPECT_EQ(played(*rig), "");
   EXPECT_TRUE(d.HitArmed);
   EXPECT_FALSE(d.visible(Puls_Hit));
   EXPECT_EQ(d.Score, 0);
   rig->timers.advance(300);
   EXPECT_EQ(d.ZampoPos, 3);
-  EXPECT_EQ(dog(d), (Names{"Im_Zampo3down", "Im_Zampo3Hup"}));
+  EXPECT_EQ(dog(d), "3Hup+3down");
 }
 
 TEST(Move, StartedWithTheHammerDownDropsItsReturn) {
   auto rig = standing_on_2();
   Device& d = rig->d();
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   rig->timers.advance(50);
   d.FormKeyDown(kLeft);
   EXPECT_FALSE(d.TimerHammer.enabled());
-  EXPECT_EQ(dog(d), Names{"Im_Zampo1up"});
+  EXPECT_EQ(dog(d), "1up");
   rig->timers.advance(600);
-  EXPECT_EQ(dog(d), (Names{"Im_Zampo1down", "Im_Zampo1Hup"}));
+  EXPECT_EQ(dog(d), "1Hup+1down");
 }
 
 // A held arrow: auto-repeats every 33 ms; those in mid-air are dropped, the
@@ -184,7 +183,7 @@ TEST(Move, AHeldArrowWalksOnAndOffTheEnd) {
     int last_platform;
     const char* beyond;
     int jumps;
-  } cases[] = {{kLeft, 1, "Im_Zampo0up", 1}, {kRight, 4, "Im_Zampo4up", 2}};
+  } cases[] = {{kLeft, 1, "0up", 1}, {kRight, 4, "4up", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     auto rig = standing_on_2();
@@ -199,7 +198,7 @@ TEST(Move, AHeldArrowWalksOnAndOffTheEnd) {
     ASSERT_TRUE(d.TimerMissJump.enabled());
     EXPECT_EQ(testing::times(played(*rig), "5"), c.jumps) << "no jump sample for the step off";
     EXPECT_EQ(d.ZampoPos, c.last_platform);
-    EXPECT_EQ(dog(d), Names{c.beyond});
+    EXPECT_EQ(dog(d), c.beyond);
     EXPECT_EQ(d.SceneStep, 1);
     EXPECT_EQ(d.TimerMissJump.interval(), 100u);
     EXPECT_EQ(d.JumpLeft, c.key == kLeft);
@@ -218,10 +217,10 @@ TEST(Move, SteppingOffStopsAKnockedNoteWithItsPictureOnScreen) {
   rig->timers.advance(600);
   ASSERT_EQ(d.ZampoPos, 4);
   d.show(d.NoteCells[4][4]);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   rig->timers.advance(100);
   d.FormKeyDown(kRight);
-  EXPECT_EQ(dog(d), Names{"Im_Zampo4up"});
+  EXPECT_EQ(dog(d), "4up");
   EXPECT_FALSE(d.TimerNoteOut.enabled());
   EXPECT_FALSE(d.TimerHammer.enabled());
   EXPECT_TRUE(d.TimerMissJump.enabled());
@@ -234,25 +233,25 @@ TEST(Move, SteppingOffStopsAKnockedNoteWithItsPictureOnScreen) {
 TEST(HeldCtrl, StrikesAgainOnlyWhenRearmed) {
   auto rig = standing_on_2();
   Device& d = rig->d();
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   EXPECT_EQ(played(*rig), "1");
   for (int i = 0; i < 10; ++i) {
     rig->timers.advance(33);
-    d.FormKeyDown(kCtrl);
+    d.FormKeyDown(kControl);
   }
   EXPECT_EQ(played(*rig), "") << "repeats do not strike";
 
   d.FormKeyDown(kRight);  // CTRL still held: the landing re-arms it
   EXPECT_EQ(played(*rig), "5");
   rig->timers.advance(600);
-  d.FormKeyDown(kCtrl);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
+  d.FormKeyDown(kControl);
   EXPECT_EQ(played(*rig), "1");
 
-  d.FormKeyUp(kCtrl);
+  d.FormKeyUp(kControl);
   EXPECT_TRUE(d.visible(Puls_Hit));
   rig->timers.advance(200);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   EXPECT_EQ(played(*rig), "1");
 }
 
@@ -261,12 +260,12 @@ TEST(HeldCtrl, APressWhileControlsAreOffKeepsTheArm) {
   auto rig = standing_on_2();
   Device& d = rig->d();
   d.ControlsEnabled = false;
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   EXPECT_EQ(played(*rig), "");
   EXPECT_TRUE(d.HitArmed);
-  EXPECT_EQ(dog(d), (Names{"Im_Zampo2down", "Im_Zampo2Hup"}));
+  EXPECT_EQ(dog(d), "2Hup+2down");
   d.ControlsEnabled = true;
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   EXPECT_EQ(played(*rig), "1");
 }
 
@@ -275,9 +274,9 @@ TEST(Keys, TheHitFaceFollowsCtrlInAnyState) {
   Device& d = rig->d();
   ASSERT_FALSE(d.GameRunning);
   d.show(Puls_Hit);
-  d.FormKeyDown(kCtrl);
+  d.FormKeyDown(kControl);
   EXPECT_FALSE(d.visible(Puls_Hit));
-  d.FormKeyUp(kCtrl);
+  d.FormKeyUp(kControl);
   EXPECT_TRUE(d.visible(Puls_Hit));
   EXPECT_TRUE(d.HitArmed);
 }

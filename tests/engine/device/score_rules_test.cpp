@@ -16,7 +16,7 @@ namespace {
 using testing::played;
 using testing::TestRig;
 
-constexpr int kCtrl = 17;
+using testing::scoring_hit;
 
 std::unique_ptr<TestRig> playing(ElementId button) {
   auto rig = TestRig::created(TestRig::Draws::Seeded, 3);
@@ -25,20 +25,14 @@ std::unique_ptr<TestRig> playing(ElementId button) {
   return rig;
 }
 
-// A note in row 4 in front of the dog, then CTRL down and up.
-void scoring_hit(Device& d) {
-  d.show(d.NoteCells[d.ZampoPos][4]);
-  d.FormKeyDown(kCtrl);
-  d.FormKeyUp(kCtrl);
-}
-
 struct Record {
   unsigned gioco, jump;
   int bank, threshold, stage;
 };
 
-// Hits from the start of play to the score last, resuming play after each hundred
-// mark as the end of the bonus scene does; the state after each score reached.
+// Hits from the start of play to the score last, the clock running through
+// each hundred mark's scene until the keys act again; the state after each
+// score reached.
 std::map<int, Record> hits_up_to(TestRig& rig, int last) {
   Device& d = rig.d();
   std::map<int, Record> out;
@@ -47,7 +41,7 @@ std::map<int, Record> hits_up_to(TestRig& rig, int last) {
   };
   record();
   while (d.Score < last) {
-    if (!d.ControlsEnabled) d.PreparaSchermoGioco();
+    testing::run_until(rig, [&] { return d.ControlsEnabled; });
     const int before = d.Score;
     scoring_hit(d);
     if (d.Score == before) {
@@ -136,14 +130,6 @@ TEST(ScoreRules, MilestonesSetTheBankAndTheSpawnOdds) {
   }
 }
 
-std::set<std::string> running(Device& d) {
-  std::set<std::string> out;
-  for (GameTimer* t : d.timers()) {
-    if (t->enabled()) out.insert(t->name());
-  }
-  return out;
-}
-
 // The hit that completes a hundred, with the game set up just below it.
 TEST(ScoreRules, AHundredMarkStartsTheBonusOrTheMissClear) {
   struct Case {
@@ -174,11 +160,11 @@ TEST(ScoreRules, AHundredMarkStartsTheBonusOrTheMissClear) {
     EXPECT_EQ(d.ChanceActive, c.chance);
     EXPECT_EQ(d.TimerBlink.interval(), c.miss_clear ? 1u : 450u);
     if (c.miss_clear) {
-      EXPECT_EQ(running(d), std::set<std::string>{"TimerBlink"});
+      EXPECT_EQ(testing::running(d), std::set<std::string>{"TimerBlink"});
       EXPECT_EQ(d.BlinkMode, BlinkMissClear);
       EXPECT_EQ(d.MissClearBlinks, 1);
     } else {
-      EXPECT_EQ(running(d), (std::set<std::string>{"TimerBonus", "TimerBlink"}));
+      EXPECT_EQ(testing::running(d), (std::set<std::string>{"TimerBonus", "TimerBlink"}));
       EXPECT_EQ(d.BlinkMode, BlinkScoreDigits);
       EXPECT_EQ(d.BonusStep, 0);
       EXPECT_EQ(d.TimerBonus.interval(), 1u);
@@ -210,7 +196,7 @@ TEST(ScoreRules, ChanceTimeScoresTwoAPoint) {
   d.Stage = 3;
   scoring_hit(d);
   ASSERT_TRUE(d.ChanceActive);
-  d.PreparaSchermoGioco();
+  testing::run_until(*rig, [&] { return d.ControlsEnabled; });
   for (int expected : {302, 304}) {
     scoring_hit(d);
     EXPECT_EQ(d.Score, expected);
@@ -242,7 +228,7 @@ TEST(ScoreRules, AScoreDrawnWhileNoGameRunsChangesNothing) {
     EXPECT_FALSE(d.ChanceActive);
     EXPECT_EQ(d.TimerGioco.interval(), 400u);
     EXPECT_EQ(d.TimerJump.interval(), 300u);
-    EXPECT_TRUE(running(d).empty());
+    EXPECT_TRUE(testing::running(d).empty());
     EXPECT_EQ(played(*rig), "") << "no jingle and no silence";
   }
 }

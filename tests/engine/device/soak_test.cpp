@@ -20,7 +20,7 @@ namespace {
 
 using namespace testing::endings;
 
-constexpr int kCtrl = 17, kLeft = 37, kRight = 39;
+using keys::kControl, keys::kLeft, keys::kRight;
 
 // A TimerHost that runs hooks around every tick of the virtual clock.
 class HookedTimerHost : public TimerHost {
@@ -124,19 +124,19 @@ class Soak {
       return;
     }
     if (r < 0.004) {
-      const int keys[] = {kCtrl, kLeft, kRight, 38, 40, 65};
+      const int keys[] = {kControl, kLeft, kRight, 38, 40, 65};
       const int key = keys[uniform(0, 5)];
       if (chance(0.6)) {
         input([&] { d.FormKeyDown(key); });
       } else {
         input([&] { d.FormKeyUp(key); });
       }
-      ctrl_held_ = key == kCtrl ? !ctrl_held_ : ctrl_held_;
+      ctrl_held_ = key == kControl ? !ctrl_held_ : ctrl_held_;
       return;
     }
     if (ctrl_held_) {
       ctrl_held_ = false;
-      return input([&] { d.FormKeyUp(kCtrl); });
+      return input([&] { d.FormKeyUp(kControl); });
     }
     if (!d.ControlsEnabled || d.ZampoPos < 1 || d.ZampoPos > 4) return;
     const int target = target_lane(d);
@@ -144,7 +144,7 @@ class Soak {
     if (target == d.ZampoPos) {
       if (!d.visible(d.NoteCells[target][4])) return;
       ctrl_held_ = true;
-      return input([&] { d.FormKeyDown(kCtrl); });
+      return input([&] { d.FormKeyDown(kControl); });
     }
     const int key = target < d.ZampoPos ? kLeft : kRight;
     input([&] { d.FormKeyDown(key); });

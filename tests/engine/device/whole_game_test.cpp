@@ -14,7 +14,7 @@ namespace {
 
 using testing::TestRig;
 
-constexpr int kCtrl = 17, kRight = 39;
+using keys::kControl, keys::kRight;
 
 struct KeyEvent {
   std::uint64_t at;  // ms after the release
@@ -28,8 +28,8 @@ TEST(WholeGame, GameAWithAFixedKeyScript) {
 
   std::vector<KeyEvent> script = {{kPlay + 100, kRight, true}, {kPlay + 130, kRight, false}};
   for (std::uint64_t t = kPlay + 800; t < kEnd; t += 250) {
-    script.push_back({t, kCtrl, true});
-    script.push_back({t + 60, kCtrl, false});
+    script.push_back({t, kControl, true});
+    script.push_back({t + 60, kControl, false});
   }
 
   auto rig = TestRig::created();

@@ -10,7 +10,9 @@ namespace {
 
 using testing::RecordingSoundLibrary;
 
-// The 38 sample files in load and release order.
+static_assert(SoundService::kSampleCount == 38, "ten named samples and 28 notes");
+
+// The sample files in load and release order.
 std::vector<std::string> sample_files() {
   std::vector<std::string> files = {"Chance", "Hammer1", "Hammer2", "Jingle1", "Jingle2",
                                     "Jump",   "Miss1",   "Miss2",   "Over",    "Start"};

@@ -18,6 +18,7 @@
 #include "launcher/game_window_menu.h"
 #include "launcher/link_label.h"
 #include "launcher/splash_form.h"
+#include "no_pictures.h"
 #include "photo_assets.h"
 
 namespace zampo {
@@ -41,10 +42,7 @@ void system_key(QWidget* w, bool press, Qt::Key key, quint64 time, bool auto_rep
   QApplication::instance()->notify(w, &e);
 }
 
-const PictureSet& no_pictures() {
-  static const PictureSet set = PictureSet::from_images(std::array<QImage, ElementCount>{});
-  return set;
-}
+using testing::no_pictures;
 
 // A launcher over a device on fakes, with every platform call recorded.
 struct Launcher {
