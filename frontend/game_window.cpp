@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "device_controller.h"
 
 namespace zampo {
+
+QPoint parked_position(int zoom, const QRect& desktop) { return {desktop.left() - (kGameWindowWidth + 20) * zoom, 0}; }
 
 int virtual_key(int qt_key) {
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
@@ -82,7 +85,7 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  move(-400, 0);
+  move(parked_position(zoom_, screen()->virtualGeometry()));
 }
 
 void GameWindow::attach(DeviceController& c) {

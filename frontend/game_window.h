@@ -25,6 +25,11 @@ class DeviceController;
 inline constexpr int kMinZoom = 1;
 inline constexpr int kMaxZoom = 4;
 
+// Where the window waits until PLAY: wholly to the left of the whole desktop
+// (every screen), by a margin of 20 device pixels; at zoom 1 on a desktop that
+// starts at 0 that is -400, 0.
+QPoint parked_position(int zoom, const QRect& desktop);
+
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
 
