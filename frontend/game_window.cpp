@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "device_controller.h"
+#include "window_outline.h"
 
 namespace zampo {
 
@@ -128,6 +129,7 @@ ElementId GameWindow::element_at(const QPoint& pos) const {
 
 void GameWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  keep_inside_outline(painter, *this, event->rect());
   if (zoom_ > 1) return paint_zoomed(painter, event->rect());
   const QRect area = event->rect();
   painter.fillRect(area, Qt::white);
