@@ -36,6 +36,8 @@ int run_simulator(int argc, char** argv) {
   choose_platform(argc, argv);
   QApplication app(argc, argv);
   forget_platform_choice();
+  // The application id the desktop matches against its entries: the desktop file's name.
+  QGuiApplication::setDesktopFileName(ZAMPO_DESKTOP_FILE_NAME);
   // The application name, not the display name: Qt appends a display name to every window title.
   QApplication::setApplicationName(kApplicationTitle);
   // Only the game window's close ends the program; the launcher and About box just hide.
