@@ -11,6 +11,7 @@ packages=(
   libjpeg62-turbo-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps imagemagick sox
+  weston qt6-wayland xwayland
   fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = --package ]; then
