@@ -261,5 +261,8 @@ wait_for 5 "Esc does not end the program" ended
 rc=0
 wait "$program" || rc=$?
 program=
-[[ $rc == 0 ]] || fail "exit code $rc after Esc"
+if [[ $rc != 0 ]]; then
+  grep -v '^\[ *[0-9.]*\] ' "$work/wayland.log" | tail -n 300 >&2 # what the program said, its Wayland requests left out
+  fail "exit code $rc after Esc"
+fi
 echo "ok: Esc ends the program with 0; screenshots in $shots"
