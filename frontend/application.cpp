@@ -23,6 +23,7 @@
 #include "system_services.h"
 #include "window_host.h"
 #include "window_outline.h"
+#include "window_system.h"
 
 namespace zampo {
 
@@ -41,7 +42,11 @@ int run_simulator(int argc, char** argv) {
   const ProgramOptions& options = command_line.options;
 
   prepare_qt_environment();
+  choose_platform(argc, argv);
   QApplication app(argc, argv);
+  forget_platform_choice();
+  // The application id the desktop matches against its entries: the desktop file's name.
+  QGuiApplication::setDesktopFileName(ZAMPO_DESKTOP_FILE_NAME);
   // The application name, not the display name: Qt appends a display name to every window title.
   QApplication::setApplicationName(kApplicationTitle);
   // Only the game window's close ends the program; the launcher and About box just hide.
@@ -77,7 +82,7 @@ int run_simulator(int argc, char** argv) {
 
   GameWindow Form1(pictures, zoom);
   // Outside the device's edge the desktop shows through, and takes the clicks.
-  Form1.setMask(zoomed(device_outline(pictures.pixmap(Im_Base, false).toImage()), zoom));
+  give_outline(Form1, zoomed(device_outline(pictures.pixmap(Im_Base, false).toImage()), zoom));
   WidgetWindowHost window_host(Form1, zoom);
   DeviceController controller({clock, random, sound_library, settings, window_host});
   Form1.attach(controller);
@@ -85,7 +90,8 @@ int run_simulator(int argc, char** argv) {
 
   LauncherContext launcher{controller, Form1, [] { QCoreApplication::exit(0); }};
   SplashForm splash(launcher, photos.Im_Piccina);
-  splash.move(splash.screen()->geometry().center() - splash.rect().center());
+  // A Wayland compositor places the launcher itself, as a dialog.
+  if (!on_wayland()) splash.move(splash.screen()->geometry().center() - splash.rect().center());
   splash.show();
   AboutForm about(photos.Im_Foto);
   splash.set_about(about);
@@ -106,8 +112,12 @@ int run_simulator(int argc, char** argv) {
     QCoreApplication::quit();
   };
 
-  Form1.show();
-  Form1.activateWindow();
+  // Where the program cannot place its windows, the game window cannot wait off
+  // the screen: it stays hidden, and PLAY shows it.
+  if (!on_wayland()) {
+    Form1.show();
+    Form1.activateWindow();
+  }
   return app.exec();
 }
 

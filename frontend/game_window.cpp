@@ -7,13 +7,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 #include <utility>
 
 #include "device_controller.h"
+#include "window_outline.h"
 
 namespace zampo {
+
+QPoint parked_position(int zoom, const QRect& desktop) { return {desktop.left() - (kGameWindowWidth + 20) * zoom, 0}; }
 
 int virtual_key(int qt_key) {
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
@@ -92,7 +96,7 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  move(-400, 0);
+  move(parked_position(zoom_, screen()->virtualGeometry()));
 }
 
 void GameWindow::attach(DeviceController& c) {
@@ -135,6 +139,7 @@ ElementId GameWindow::element_at(const QPoint& pos) const {
 
 void GameWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  keep_inside_outline(painter, *this, event->rect());
   if (zoom_ > 1) return paint_zoomed(painter, event->rect());
   const QRect area = event->rect();
   painter.fillRect(area, Qt::white);

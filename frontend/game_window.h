@@ -23,6 +23,11 @@ inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
 
 class DeviceController;
 
+// Where the window waits until PLAY: wholly to the left of the whole desktop
+// (every screen), by a margin of 20 device pixels; at zoom 1 on a desktop that
+// starts at 0 that is -400, 0.
+QPoint parked_position(int zoom, const QRect& desktop);
+
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
 

@@ -1,7 +1,11 @@
 #include "window_outline.h"
 
+#include <QPainter>
 #include <QTransform>
+#include <QWidget>
 #include <vector>
+
+#include "window_system.h"
 
 namespace zampo {
 
@@ -61,6 +65,24 @@ QRegion device_outline(const QImage& photograph) {
 QRegion zoomed(const QRegion& region, int zoom) {
   if (zoom == 1) return region;
   return QTransform::fromScale(zoom, zoom).map(region);
+}
+
+void give_outline(QWidget& window, const QRegion& outline) {
+  if (on_wayland()) window.setAttribute(Qt::WA_TranslucentBackground);
+  window.setMask(outline);
+}
+
+void keep_inside_outline(QPainter& painter, const QWidget& window, const QRect& area) {
+  if (!window.testAttribute(Qt::WA_TranslucentBackground) || window.mask().isEmpty()) return;
+  const QRegion outside = QRegion(area) - window.mask();
+  if (!outside.isEmpty()) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(outside, Qt::IntersectClip);
+    painter.fillRect(area, Qt::transparent);
+    painter.restore();
+  }
+  painter.setClipRegion(window.mask(), Qt::IntersectClip);
 }
 
 }  // namespace zampo

@@ -12,6 +12,7 @@ packages=(
   libjpeg62-turbo-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps imagemagick sox
+  weston qt6-wayland xwayland
   fonts-liberation fonts-dejavu-core
 )
 case "${1:-}" in

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "device_controller.h"
+#include "window_system.h"
 
 namespace zampo {
 
@@ -31,6 +32,8 @@ struct LauncherContext {
 
   // Size of the primary screen.
   std::function<QSize()> screen_size = platform::screen_size;
+  // Whether the program can place its windows (not on Wayland, where the compositor does).
+  std::function<bool()> can_place_windows = [] { return !on_wayland(); };
   // Modal error message with one OK button; returns when it is dismissed.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> error_message =
       platform::error_message;

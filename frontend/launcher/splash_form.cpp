@@ -158,16 +158,20 @@ void SplashForm::Puls_PlayClick() {
 
   // Centred across; centred down only on a screen at least 20 pixels taller
   // than the window (600 at the device's own size), by the window's real,
-  // possibly enlarged, size.
-  const QSize screen = ctx_.screen_size();
-  const QSize window = ctx_.game_window.size();
-  QPoint place = ctx_.game_window.pos();
-  place.setX((screen.width() - window.width()) / 2);
-  if (screen.height() > window.height() + 20) place.setY((screen.height() - window.height()) / 2);
-  ctx_.game_window.move(place);
+  // possibly enlarged, size. Where the compositor places windows, it does.
+  if (ctx_.can_place_windows()) {
+    const QSize screen = ctx_.screen_size();
+    const QSize window = ctx_.game_window.size();
+    QPoint place = ctx_.game_window.pos();
+    place.setX((screen.width() - window.width()) / 2);
+    if (screen.height() > window.height() + 20) place.setY((screen.height() - window.height()) / 2);
+    ctx_.game_window.move(place);
+  }
 
   closed_for_good_ = true;
   hide();
+  // Where it could not wait off the screen, the game window was hidden until now.
+  ctx_.game_window.show();
   // The launcher was the active window; the game window takes over the keyboard.
   ctx_.game_window.raise();
   ctx_.game_window.activateWindow();
@@ -175,7 +179,7 @@ void SplashForm::Puls_PlayClick() {
 
 void SplashForm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  // Before PLAY the game window is off the screen; without the launcher
+  // Before PLAY the game window is off the screen or hidden; without the launcher
   // nothing would be left to use or to quit with.
   if (!closed_for_good_) ctx_.game_window.close();
 }

@@ -1,8 +1,11 @@
 // The game window's shape, taken from the device photograph: the device's
-// rounded body is in, the backdrop and the shadow around it are out.
+// rounded body is in, the backdrop and the shadow around it are out; a
+// translucent window draws nothing outside it.
 #include "window_outline.h"
 
+#include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <QtTest>
 #include <cmath>
 
@@ -77,6 +80,45 @@ class WindowOutlineTest : public QObject {
       for (const QPoint p : {QPoint(12, 40), QPoint(13, 8), QPoint(30, 5), QPoint(367, 573), QPoint(190, 290)}) {
         for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)})
           QCOMPARE(big.contains(p * zoom + corner), outline.contains(p));
+      }
+    }
+  }
+
+  // Where the window system has no shaped windows the window is translucent,
+  // and its paint starts by keeping inside the outline: what lies outside is
+  // cleared, whatever the buffer held, and nothing drawn afterwards lands there.
+  void aTranslucentWindowPaintsNothingOutsideItsOutline_data() {
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<QRect>("area");  // the part being painted
+    QTest::newRow("translucent, whole") << true << QRect(0, 0, 60, 40);
+    QTest::newRow("translucent, a part across the edge") << true << QRect(0, 10, 30, 20);
+    QTest::newRow("opaque: shaped by the window system") << false << QRect(0, 0, 60, 40);
+  }
+  void aTranslucentWindowPaintsNothingOutsideItsOutline() {
+    QFETCH(bool, translucent);
+    QFETCH(QRect, area);
+    QWidget window;
+    window.resize(60, 40);
+    window.setAttribute(Qt::WA_TranslucentBackground, translucent);
+    const QRegion outline = QRegion(5, 5, 50, 30, QRegion::Ellipse);
+    window.setMask(outline);
+    QImage buffer(window.size(), QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::green);  // what the buffer held before
+    {
+      QPainter painter(&buffer);
+      painter.setClipRect(area);
+      keep_inside_outline(painter, window, area);
+      painter.fillRect(buffer.rect(), Qt::red);
+    }
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const QPoint p(x, y);
+        const QRgb expected = !area.contains(p)     ? qRgb(0, 255, 0)
+                              : outline.contains(p) ? qRgb(255, 0, 0)
+                              : translucent         ? qRgba(0, 0, 0, 0)
+                                                    : qRgb(255, 0, 0);
+        QVERIFY2(buffer.pixel(p) == expected,
+                 qPrintable(QString("%1,%2: %3").arg(x).arg(y).arg(buffer.pixel(p), 8, 16)));
       }
     }
   }

@@ -3,6 +3,7 @@
 // the pointer on its device pixel, PLAY centring by the enlarged size, and
 // the zoom's stored value.
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 #include <random>
@@ -118,6 +119,36 @@ class ZoomTest : public QObject {
       QCOMPARE(z.window->size(), QSize(380 * zoom, 580 * zoom));
       QCOMPARE(z.window->minimumSize(), z.window->maximumSize());
     }
+  }
+
+  // Until PLAY the window waits wholly off the desktop, however wide the zoom
+  // makes it, also when a screen lies left of the primary one.
+  void parkedWhollyOffTheDesktop_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<int>("left");
+    const QRect one_screen(0, 0, 1024, 768), screen_on_the_left(-1920, 0, 1920 + 1024, 1080);
+    for (int zoom = setting::kZoom.min; zoom <= setting::kZoom.max; ++zoom) {
+      QTest::addRow("zoom %d, one screen", zoom) << zoom << one_screen << -400 * zoom;
+      QTest::addRow("zoom %d, a screen on the left", zoom) << zoom << screen_on_the_left << -1920 - 400 * zoom;
+    }
+  }
+  void parkedWhollyOffTheDesktop() {
+    QFETCH(int, zoom);
+    QFETCH(QRect, desktop);
+    QFETCH(int, left);
+    const QPoint parked = parked_position(zoom, desktop);
+    QCOMPARE(parked, QPoint(left, 0));
+    QVERIFY(!QRect(parked, QSize(380, 580) * zoom).intersects(desktop));
+
+    // The window itself, shown, on the test's own screen.
+    Zoomed z(zoom);
+    z.window->show();
+    QCoreApplication::processEvents();
+    const QRect desktop_here = z.window->screen()->virtualGeometry();
+    QCOMPARE(z.window->pos(), parked_position(zoom, desktop_here));
+    QVERIFY2(!z.window->frameGeometry().intersects(desktop_here),
+             qPrintable(QString("at %1,%2, %3 wide").arg(z.window->x()).arg(z.window->y()).arg(z.window->width())));
   }
 
   // The zoom-2 window is the zoom-1 window with every pixel doubled, whole

@@ -50,8 +50,9 @@ struct Launcher {
   DeviceController controller{{rig->clock, rig->random, rig->sound_library, rig->settings, rig->window}};
   GameWindow Form1{no_pictures()};
   QSize screen{1024, 768};
-  QStringList errors;    // what the error box showed
-  QStringList messages;  // the sound failure's message box: "title|text"
+  bool windows_placeable = true;  // false: a Wayland compositor places them
+  QStringList errors;             // what the error box showed
+  QStringList messages;           // the sound failure's message box: "title|text"
   QList<QUrl> opened;
   bool opener_found = true;  // whether the desktop has a program for what is opened
   QStringList texts;         // our own text windows: "title|text"
@@ -70,6 +71,7 @@ struct Launcher {
     controller.device().FormCreate();
     LauncherContext ctx{controller, Form1, [this] { ++terminated; }};
     ctx.screen_size = [this] { return screen; };
+    ctx.can_place_windows = [this] { return windows_placeable; };
     ctx.error_message = [this](QWidget*, const QString& title, const QString& text) { messages << title + "|" + text; };
     ctx.open_url = [this](const QUrl& url) {
       opened << url;
@@ -207,6 +209,26 @@ class LauncherTest : public QObject {
     QCOMPARE(l.terminated, terminated ? 1 : 0);
     QCOMPARE(l.errors.size(), errors);
     QVERIFY(l.splash->Puls_Play->isEnabled());
+  }
+
+  // Where the compositor places windows the game window waits hidden, not off
+  // the screen: PLAY shows it where the compositor puts it, and moves nothing.
+  void playShowsTheHiddenWindowWhereWindowsCannotBePlaced() {
+    Launcher l("2");
+    l.windows_placeable = false;
+    const QPoint parked = l.Form1.pos();
+    l.splash->show();
+    QVERIFY(!l.Form1.isVisible());
+
+    QTest::mouseClick(l.splash->Puls_Play, Qt::LeftButton);
+
+    QVERIFY(l.Form1.isVisible());
+    QCOMPARE(l.Form1.pos(), parked);
+    QVERIFY(!l.splash->isVisible());
+    QCOMPARE(l.writes(), QStringList{"SoundMode=2"});
+    // Its first activation leaves the launcher closed.
+    QTRY_VERIFY(l.Form1.isActiveWindow());
+    QVERIFY(!l.splash->isVisible());
   }
 
   void firstActivationBringsTheLauncherUpOnce() {
@@ -383,6 +405,7 @@ class LauncherTest : public QObject {
   void closingTheLauncherBeforePlayEndsTheProgram_data() {
     QTest::addColumn<bool>("afterPlay");
     QTest::addColumn<int>("closes");
+    // Here the game window is never shown before PLAY, as where it waits hidden: its close still ends the program.
     QTest::newRow("before PLAY") << false << 1;
     QTest::newRow("after PLAY") << true << 0;
   }

@@ -1,0 +1,30 @@
+#pragma once
+// The window system the program runs on: the Qt plugin it asks for, and what
+// that system lets it do with its windows.
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+
+namespace zampo {
+
+// The plugins to ask Qt for, or empty to leave Qt its own choice. In a Wayland
+// session that also offers an X display (XWayland), X11 first and Wayland only
+// should the X display not answer: the windows need absolute positions (the
+// launcher centred, the game window out of sight until PLAY, the drag), which
+// only X11 gives. A plugin the user chose (QT_QPA_PLATFORM or -platform) is
+// kept. env reads an environment variable; args are the command line.
+QByteArray platform_choice(const std::function<QByteArray(const char*)>& env, const QStringList& args);
+
+// Asks Qt for the plugins above through QT_QPA_PLATFORM; call before the
+// QApplication is constructed, and forget_platform_choice() after.
+void choose_platform(int argc, char** argv);
+// Takes the choice back out of the environment, so the programs started from
+// this one (the manual, the text viewer) make their own.
+void forget_platform_choice();
+
+// True when the windows are Wayland surfaces: the compositor places them
+// (a move is ignored) and they have no shape but the alpha of what they draw.
+bool on_wayland();
+
+}  // namespace zampo
