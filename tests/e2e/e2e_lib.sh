@@ -104,7 +104,7 @@ wait_for() { # seconds message command...
 # --- the program ------------------------------------------------------------------
 
 # Starts a command in a folder with a settings folder; its output goes to
-# $work/zampo.log (or a temporary folder's) and program holds its process.
+# $work/zampo.log (/tmp/zampo.log without a work folder) and program holds its process.
 start_program() { # folder settings-folder command [argument...]
   local folder=$1 settings=$2
   shift 2
