@@ -12,8 +12,8 @@
 # Usage: damaged_assets_e2e.sh <run folder> <folder for the screenshots>
 set -euo pipefail
 
-# shellcheck source=private_display.sh
-source "$(dirname "$0")/private_display.sh"
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 run_on_private_display "$@"
 
 run_dir=$(cd "$1" && pwd)
@@ -21,64 +21,11 @@ shots=$2
 mkdir -p "$shots"
 make_work_folder
 
-launcher_title='^About Zampo - Vistalunga Screen\.\.\.$'
-device_title='^Zampo \(Vistalunga Screen\) Simulator$'
-error_title='^Zampo - Vistalunga \(Ludoria\) Simulator$'
-case_name=
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  import -window root "$shots/damaged-failure.png" 2>/dev/null || true
-  if [ -s "$work/stderr" ]; then
-    echo "the program's error output:" >&2
-    tail -n 60 "$work/stderr" >&2
-  fi
-  exit 1
-}
-
-wait_window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
-
-geometry() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-# Waits for the program to end; sets rc to its exit code.
-wait_exit() {
-  for _ in $(seq 600); do
-    if ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; then
-      rc=0
-      wait "$pid" || rc=$?
-      pid=
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the program did not end"
-}
-
 # A fresh copy of the run folder and a settings folder with the given sound choice.
 fresh_copy() {
   rm -rf "$work/run" "$work/config"
   cp -a "$run_dir/." "$work/run/"
-  mkdir -p "$work/config/Tramonto"
-  printf '[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n"SoundMode"="%s"\n' "$1" \
-    >"$work/config/Tramonto/ZampoVistalunga.reg"
-}
-
-start_program() {
-  (cd "$work/run" && XDG_CONFIG_HOME=$work/config exec ./zampo 2>"$work/stderr") &
-  pid=$!
+  settings_with_sound "$work/config" "$1"
 }
 
 # Damages one file the named way; "other" is a file of another format, "resized"
@@ -127,74 +74,50 @@ for path in "$run_dir"/pictures/*.jpg "$run_dir"/pictures/*.bmp; do
     hows="$hows truncated fifo zero"
   fi
   for how in $hows; do
-    case_name="$name $how"
+    fail_context="$name $how"
     fresh_copy 2
     damage "$work/run/pictures/$name" "$how" "$other" "$resized"
-    start_program
-    box=$(wait_window "$error_title") || fail "no error box"
+    start_zampo "$work/run" "$work/config"
+    wait_window "$picture_error_title" 30 >/dev/null
     xdotool key Return
-    wait_exit
+    wait_exit 30
     [ "$rc" != 0 ] || fail "exit code 0"
-    grep -q "pictures/$name" "$work/stderr" || fail "the message does not name the file: $(cat "$work/stderr")"
+    grep -q "pictures/$name" "$work/zampo.log" || fail "the message does not name the file"
     pictures=$((pictures + 1))
   done
 done
 echo "pictures: $pictures damaged runs, each an error box naming the file and a non-zero exit"
 
 # --- SOUND/Chance.wav ------------------------------------------------------------
-# PLAY has acted once the launcher is gone or an error box is up.
-play_taken() {
-  xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' >/dev/null 2>&1 ||
-    ! xdotool search --all --onlyvisible --pid "$pid" --name "$launcher_title" >/dev/null 2>&1
-}
-
-# Clicks PLAY until it acts: a click that comes before the launcher takes clicks is lost.
-press_play() {
-  local launcher lx ly
-  launcher=$(wait_window "$launcher_title") || fail "no launcher"
-  for _ in $(seq 20); do
-    read -r lx ly _ _ < <(geometry "$launcher")
-    xdotool mousemove $((lx + 102 + 32)) $((ly + 336 + 12)) click 1
-    for _ in $(seq 10); do
-      play_taken && return 0
-      sleep 0.05
-    done
-  done
-  fail "PLAY did not act"
-}
-
 for how in missing truncated empty format fifo zero; do
-  case_name="Chance.wav $how"
+  fail_context="Chance.wav $how"
   fresh_copy 0
   damage "$work/run/SOUND/Chance.wav" "$how" "$some_jpeg" ""
-  start_program
-  press_play
-  box=$(wait_window '^Error$') || fail "no sound error box"
+  start_zampo "$work/run" "$work/config"
+  launcher=$(wait_window "$launcher_title" 30)
+  press_play "$launcher"
+  wait_window "$sound_error_title" 30 >/dev/null
   xdotool key Return
-  wait_exit
+  wait_exit 30
   grep -qx '"SoundMode"="-1"' "$work/config/Tramonto/ZampoVistalunga.reg" || fail "SoundMode is not -1"
 done
 echo "Chance.wav: 6 damaged runs, each the sound error box, the end and SoundMode -1"
 
 # --- every other sample --------------------------------------------------------
 for how in missing truncated empty format fifo zero; do
-  case_name="every other sample $how"
+  fail_context="every other sample $how"
   fresh_copy 0
   for f in "$work"/run/SOUND/*.wav; do
     [ "$(basename "$f")" = Chance.wav ] || damage "$f" "$how" "$some_jpeg" ""
   done
-  start_program
-  press_play
-  device=$(wait_window "$device_title") || fail "no game window"
-  for _ in $(seq 600); do
-    read -r dx dy _ _ < <(geometry "$device")
-    [ "$dx $dy" = "322 94" ] && break
-    sleep 0.05
-  done
-  [ "$dx $dy" = "322 94" ] || fail "the game window was not placed: $dx $dy"
-  xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' >/dev/null 2>&1 && fail "an error box"
+  start_zampo "$work/run" "$work/config"
+  launcher=$(wait_window "$launcher_title" 30)
+  press_play "$launcher"
+  device=$(wait_window "$game_title" 30)
+  wait_place "$device" "$centred_x" "$centred_y"
+  [ -z "$(visible_window "$sound_error_title")" ] || fail "an error box"
   xdotool key Escape
-  wait_exit
+  wait_exit 30
   [ "$rc" = 0 ] || fail "exit code $rc"
 done
 echo "other samples: 6 runs, each with all 37 damaged one way: the game starts, Esc ends it with 0"

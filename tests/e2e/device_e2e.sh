@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The device as a user meets it, on a real X server (run under xvfb-run):
-# PLAY with "(no sound)", open the lid and compare the screen with the
-# all-segments composite, hold and release Time and read the digits against
-# the machine's clock, then hold and release Game A and find the dog on
-# platform 2 when the intro is over.
+# The device as a user meets it, on a private X server: PLAY with "(no
+# sound)", open the lid and compare the screen with the all-segments
+# composite, hold and release Time and read the digits against the machine's
+# clock, then hold and release Game A and find the dog on platform 2 when the
+# intro is over.
 #
-#   device_e2e.sh <run folder> <all_segments.png> [artreview program]
+#   device_e2e.sh <run folder> <all_segments.png> [artreview program]   (E2E_PROBE: the element_probe program)
 #
 # The composite is written by artreview when it is missing or stale. Screenshots are
 # kept in $E2E_SHOTS (default: a temporary folder) for a look.
 set -euo pipefail
+
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+run_on_private_display "$@"
 
 run_dir=$1
 reference=$2
@@ -17,9 +21,6 @@ artreview=${3:-}
 shots=${E2E_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
 pictures=$run_dir/pictures
-
-# shellcheck source=e2e_lib.sh
-source "$(dirname "$0")/e2e_lib.sh"
 [[ -x ${E2E_PROBE:-} ]] || fail "E2E_PROBE does not name the element_probe program"
 
 # A composite older than the pictures is written again.
@@ -28,15 +29,8 @@ if [[ -x $artreview && (! -f $reference || -n $(find "$pictures" -newer "$refere
 fi
 [[ -f $reference ]] || fail "missing composite $reference"
 
-work=$(mktemp -d)
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+make_work_folder
 settings_without_sound "$work/config"
-start_zampo "$run_dir" "$work/config"
-trap 'stop_zampo; rm -rf "$work"' EXIT
-
-launcher_title='^About Zampo - Vistalunga Screen\.\.\.$'
-game_title='^Zampo \(Vistalunga Screen\) Simulator$'
 
 # Number of pixels that differ between a region of a screenshot and a region of a picture.
 differing() { # shot sx sy w h picture px py
@@ -46,14 +40,12 @@ differing() { # shot sx sy w h picture px py
 }
 
 # --- PLAY with "(no sound)" ---------------------------------------------------
-launcher=$(wait_window "$launcher_title")
-game=$(wait_window "$game_title")
-play_until_centred "$launcher" "$game"
+start_and_play "$run_dir" "$work/config"
 echo "ok: PLAY centres the game window at $wx,$wy"
 
 # --- the lid: every segment --------------------------------------------------
 wait_screen 5 closed "the closed device is not drawn" Im_BaseTop
-xdotool mousemove $((wx + 190)) $((wy + 300)) click 1
+click_device 190 300
 # A handful of pixels may differ where the composite and the window round a blend differently.
 lid_open_everything_lit() {
   shot open

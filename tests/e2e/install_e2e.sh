@@ -9,16 +9,14 @@
 # Usage: install_e2e.sh <build folder> <folder for the screenshots>
 set -euo pipefail
 
-# shellcheck source=private_display.sh
-source "$(dirname "$0")/private_display.sh"
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 run_on_private_display "$@"
 
 build=$(cd "$1" && pwd)
 shots=$2
 mkdir -p "$shots"
 make_work_folder
-export XDG_CONFIG_HOME=$work/config
-source "$(dirname "$0")/x11_helpers.sh"
 
 # --- 1. the staged layout ------------------------------------------------------
 stage=$work/stage
@@ -39,18 +37,17 @@ grep -qx "Exec=/usr/games/zampo-vistalunga" "$desktop" || fail "the desktop entr
 echo "layout: starter, run-time folder, desktop entry with Path=$run_dir, icons, metainfo"
 
 # --- 2. the starter from another folder ----------------------------------------
+# PLAY puts the game window in the middle only once the sound has started; a
+# failure to start it shows the sound error box instead.
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && exec "$stage/usr/games/zampo-vistalunga") &
-pid=$!
-launcher=$(wait_window "$launcher_title") || fail "no launcher"
-sleep 0.3
+start_program "$work/elsewhere" "$work/config" "$stage/usr/games/zampo-vistalunga"
+launcher=$(wait_window "$launcher_title")
 choose_sound "$launcher" Home
 press_play "$launcher"
-device=$(xdotool search --name "$device_title" | head -n1) || fail "no game window"
-wait_place "$device" 322 94
-sleep 0.5
-xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "an error box appeared"
-kill -0 "$pid" 2>/dev/null || fail "the program ended"
+device=$(wait_window "$game_title")
+wait_place "$device" "$centred_x" "$centred_y"
+[ -z "$(visible_window "$sound_error_title")" ] || fail "an error box appeared"
+ended && fail "the program ended"
 import -window root "$shots/installed-device.png"
-grep -qx '"SoundMode"="0"' "$XDG_CONFIG_HOME/Tramonto/ZampoVistalunga.reg" || fail "the sound choice was not stored"
-echo "started from $work/elsewhere: samples loaded, game window at 322 94, no error box"
+grep -qx '"SoundMode"="0"' "$work/config/Tramonto/ZampoVistalunga.reg" || fail "the sound choice was not stored"
+echo "started from $work/elsewhere: samples loaded, game window at $centred_x $centred_y, no error box"

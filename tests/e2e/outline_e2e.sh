@@ -1,27 +1,23 @@
 #!/usr/bin/env bash
-# The game window has the device's outline on a real X server (run under
-# xvfb-run): over a magenta root window, after PLAY the window's corners
-# show magenta and the pointer there is over the root window, while the
-# device itself covers its middle, and a quick drag moves the window with the
-# pointer; at zoom 1 and at zoom 2.
+# The game window has the device's outline, on a private X server: over a
+# magenta root window, after PLAY the window's corners show magenta and the
+# pointer there is over the root window, while the device itself covers its
+# middle, and a quick drag moves the window with the pointer; at zoom 1 and
+# at zoom 2.
 #
 #   outline_e2e.sh <run folder>
 #
 # Screenshots are kept in $E2E_SHOTS (default: a temporary folder) for a look.
 set -euo pipefail
 
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+run_on_private_display "$@"
+
 run_dir=$1
 shots=${E2E_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
-# shellcheck source=e2e_lib.sh
-source "$(dirname "$0")/e2e_lib.sh"
-
-work=$(mktemp -d)
-program=
-trap 'stop_zampo; rm -rf "$work"' EXIT
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+make_work_folder
 settings_without_sound "$work/config"
 
 convert -size 8x8 xc:'#ff00ff' "$work/root.png"
@@ -35,22 +31,12 @@ window_under_pointer() { xdotool getmouselocation --shell | awk -F= '/^WINDOW=/{
 
 check_zoom() { # zoom
   local zoom=$1 w=$((380 * $1)) h=$((580 * $1))
-  (cd "$run_dir" && XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
-    exec ./zampo --zoom "$zoom") >>"$work/zampo.log" 2>&1 &
-  program=$!
+  start_zampo "$run_dir" "$work/config" --zoom "$zoom"
   local launcher game
-  launcher=$(wait_window '^About Zampo - Vistalunga Screen\.\.\.$')
-  game=$(wait_window '^Zampo \(Vistalunga Screen\) Simulator$')
+  launcher=$(wait_window "$launcher_title")
+  game=$(wait_window "$game_title")
   # Centred across by the zoomed width; the screen is too low to centre a zoomed window down.
-  local want_x=$(((1024 - w) / 2))
-  click_play() {
-    local lx ly x
-    read -r lx ly _ _ < <(geometry "$launcher")
-    xdotool mousemove $((lx + 134)) $((ly + 348)) click 1
-    poll_until 1 eval 'read -r x _ _ _ < <(geometry "$game"); ((x == want_x))'
-  }
-  wait_for 10 "zoom $zoom: PLAY does not centre the window at x $want_x" click_play
-  read -r wx wy _ _ < <(geometry "$game")
+  play_until_centred "$launcher" "$game" $(((1024 - w) / 2))
 
   local shot=$shots/outline_zoom$zoom.png
   outline_shows() {
