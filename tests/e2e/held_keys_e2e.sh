@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Keys held down on a real X server (run under xvfb-run), pressed through the
+# Keys held down on a private X server, pressed through the
 # server's test extension so that the server repeats them as a keyboard would:
 #  - F2 held for 4 s while both processors are busy opens the readme once;
 #    the opener is a stand-in xdg-open early on PATH that counts its calls;
@@ -11,14 +11,15 @@
 #
 # Screenshots are kept in $E2E_SHOTS (default: a temporary folder).
 set -euo pipefail
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+run_on_private_display "$@"
 
 run_dir=$(cd "$1" && pwd)
 pictures=$run_dir/pictures
 shots=${E2E_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.probe "$shots"/*.xwd
-# shellcheck source=e2e_lib.sh
-source "$(dirname "$0")/e2e_lib.sh"
 [[ -x ${E2E_PROBE:-} ]] || fail "E2E_PROBE does not name the element_probe program"
 
 work=$(mktemp -d)

@@ -17,8 +17,8 @@
 #   (E2E_PROBE: the element_probe program)
 set -euo pipefail
 
-# shellcheck source=private_display.sh
-source "$(dirname "$0")/private_display.sh"
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 run_on_private_display "$@"
 
 run_dir=$(cd "$1" && pwd)
@@ -27,8 +27,6 @@ shots=$3
 pictures=$run_dir/pictures
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.probe
-# shellcheck source=e2e_lib.sh
-source "$(dirname "$0")/e2e_lib.sh"
 [[ -x ${E2E_PROBE:-} ]] || fail "E2E_PROBE does not name the element_probe program"
 
 launcher_title='About Zampo - Vistalunga Screen...'
