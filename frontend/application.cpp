@@ -70,25 +70,35 @@ int run_simulator(int argc, char** argv) {
   DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
   FileSettings settings(FileSettings::default_path());
 
-  // A zoom given on the command line is kept for the next start; a settings
-  // file that cannot be read or written costs the zoom, not the game.
+  // A zoom or fullscreen given on the command line is kept for the next start;
+  // a settings file that cannot be read or written costs them, not the game.
   int zoom = options.zoom.value_or(setting::kZoom.fallback);
+  bool fullscreen = options.fullscreen;
   try {
     if (options.zoom) write_setting(settings, setting::kZoom, *options.zoom);
+    if (options.fullscreen) write_setting(settings, setting::kFullscreen, 1);
     zoom = options.zoom ? *options.zoom : read_setting(settings, setting::kZoom);
+    fullscreen = read_setting(settings, setting::kFullscreen) == 1;
   } catch (const SettingsError& e) {
     show_error_box(nullptr, QString::fromUtf8(e.what()));
   }
 
-  GameWindow Form1(pictures, zoom);
+  GameWindow Form1(pictures);
+  // The zoom asked for stays stored; the window takes what fits the screen.
+  Form1.fit_zoom(zoom);
   // Outside the device's edge the desktop shows through, and takes the clicks.
-  give_outline(Form1, zoomed(device_outline(pictures.pixmap(Im_Base, false).toImage()), zoom));
-  WidgetWindowHost window_host(Form1, zoom);
+  Form1.set_outline(device_outline(pictures.pixmap(Im_Base, false).toImage()));
+  Form1.set_fullscreen(fullscreen);
+  Form1.on_fullscreen_toggled = [&settings, &Form1](bool on) {
+    run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
+  };
+  WidgetWindowHost window_host(Form1, [&Form1] { return Form1.zoom(); });
   DeviceController controller({clock, random, sound_library, settings, window_host});
   Form1.attach(controller);
   controller.form_create();
 
   LauncherContext launcher{controller, Form1, [] { QCoreApplication::exit(0); }};
+  launcher.show_game_window = [&Form1](QWidget&) { Form1.show_for_play(); };
   SplashForm splash(launcher, photos.Im_Piccina);
   // A Wayland compositor places the launcher itself, as a dialog.
   if (!on_wayland()) splash.move(splash.screen()->geometry().center() - splash.rect().center());

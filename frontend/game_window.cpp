@@ -1,5 +1,6 @@
 #include "game_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -10,9 +11,12 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "device_controller.h"
+#include "screen_fit.h"
 #include "window_outline.h"
 
 namespace zampo {
@@ -83,6 +87,7 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       pictures_(pictures),
       zoom_(zoom),
+      wanted_zoom_(zoom),
       keys_(key_timers_,
             {[this](int vk) {
                if (display_) emit keyDown(vk);
@@ -97,6 +102,121 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   move(parked_position(zoom_, screen()->virtualGeometry()));
+  auto* fullscreen_key = new QAction(this);
+  fullscreen_key->setShortcut(Qt::Key_F11);
+  connect(fullscreen_key, &QAction::triggered, this, &GameWindow::toggle_fullscreen);
+  addAction(fullscreen_key);
+}
+
+ScreenArea GameWindow::current_screen_area() const {
+  if (screen_area) return screen_area();
+  return {screen()->availableGeometry(), screen()->geometry()};
+}
+
+void GameWindow::fit_zoom(int wanted) {
+  wanted_zoom_ = wanted;
+  refit();
+}
+
+void GameWindow::refit() {
+  const ScreenArea area = current_screen_area();
+  // Fullscreen, the zoom follows the size the window gets (resizeEvent).
+  if (fullscreen_) return setGeometry(area.whole);
+  const QSize device(kGameWindowWidth, kGameWindowHeight);
+  const int zoom = fitting_zoom(wanted_zoom_, device, area.available.size());
+  if (zoom < wanted_zoom_ && zoom != reported_zoom_) {
+    const QString text =
+        QString("The device at zoom %1 does not fit the screen's available %2x%3 pixels; zoom %4 is used.")
+            .arg(wanted_zoom_)
+            .arg(area.available.width())
+            .arg(area.available.height())
+            .arg(zoom);
+    if (on_notice) {
+      on_notice(text);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+  }
+  reported_zoom_ = zoom < wanted_zoom_ ? zoom : 0;
+  set_windowed_zoom(zoom);
+}
+
+void GameWindow::set_windowed_zoom(int zoom) {
+  zoom_ = zoom;
+  origin_ = {};
+  setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
+  // Until PLAY the window waits off the desktop, whatever its width now.
+  if (!played_) move(parked_position(zoom_, screen()->virtualGeometry()));
+  apply_outline();
+  update();
+}
+
+void GameWindow::set_outline(const QRegion& outline) {
+  outline_ = outline;
+  give_outline(*this, zoomed(outline_, zoom_));
+  apply_outline();
+}
+
+void GameWindow::apply_outline() {
+  shown_outline_ = outline_.isEmpty() ? QRegion(device_rect()) : zoomed(outline_, zoom_).translated(origin_);
+  if (outline_.isEmpty()) return;
+  // Fullscreen the window takes the whole screen; what lies outside the device is painted black.
+  if (fullscreen_) {
+    clearMask();
+  } else {
+    setMask(shown_outline_);
+  }
+}
+
+void GameWindow::set_fullscreen(bool on) {
+  fullscreen_wanted_ = on;
+  if (played_) apply_fullscreen();
+}
+
+void GameWindow::toggle_fullscreen() {
+  set_fullscreen(!fullscreen_wanted_);
+  if (on_fullscreen_toggled) on_fullscreen_toggled(fullscreen_wanted_);
+}
+
+void GameWindow::show_for_play() {
+  played_ = true;
+  apply_fullscreen();
+  show();
+}
+
+void GameWindow::apply_fullscreen() {
+  if (fullscreen_wanted_ == fullscreen_) return;
+  fullscreen_ = fullscreen_wanted_;
+  if (fullscreen_) {
+    windowed_pos_ = pos();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    // Also where no window manager acts on the state.
+    setGeometry(current_screen_area().whole);
+    apply_outline();
+  } else {
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    refit();
+    move(windowed_pos_);
+  }
+  update();
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!fullscreen_) return;
+  zoom_ = std::max(1, std::min(width() / kGameWindowWidth, height() / kGameWindowHeight));
+  origin_ = QPoint(width() - kGameWindowWidth * zoom_, height() - kGameWindowHeight * zoom_) / 2;
+  apply_outline();
+  update();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (screen_watched_ || !windowHandle()) return;
+  screen_watched_ = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::refit);
 }
 
 void GameWindow::attach(DeviceController& c) {
@@ -106,7 +226,7 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::keyDown, &c, &DeviceController::key_down);
   connect(this, &GameWindow::keyUp, &c, &DeviceController::key_up);
   connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {
-    const QRect area(r.topLeft() * zoom_, r.size() * zoom_);
+    const QRect area(origin_ + r.topLeft() * zoom_, r.size() * zoom_);
     changed_ += area;
     update(area);
   });
@@ -129,19 +249,27 @@ void GameWindow::set_display(const Display* display) {
 
 QPoint GameWindow::device_point(const QPoint& pos) const {
   const auto down = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
-  return {down(pos.x()), down(pos.y())};
+  return {down(pos.x() - origin_.x()), down(pos.y() - origin_.y())};
 }
 
 ElementId GameWindow::element_at(const QPoint& pos) const {
   const QPoint p = device_point(pos);
+  // Fullscreen nothing outside the device's edge takes the mouse; windowed, the window's shape sees to that.
+  if (fullscreen_ && !outline_.isEmpty() && !outline_.contains(p)) return NoElement;
   return display_ ? display_->hit_test(p.x(), p.y()) : NoElement;
 }
 
 void GameWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  keep_inside_outline(painter, *this, event->rect());
-  if (zoom_ > 1) return paint_zoomed(painter, event->rect());
   const QRect area = event->rect();
+  if (fullscreen_) {
+    painter.setClipRegion(QRegion(area) - shown_outline_);
+    painter.fillRect(area, Qt::black);
+    painter.setClipRegion(shown_outline_);
+  } else {
+    keep_inside_outline(painter, *this, area);
+  }
+  if (zoom_ > 1 || !origin_.isNull()) return paint_zoomed(painter, area);
   painter.fillRect(area, Qt::white);
   if (display_) draw_elements(painter, *display_, pictures_, area);
 }
@@ -149,8 +277,10 @@ void GameWindow::paintEvent(QPaintEvent* event) {
 void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
   // The device pixels that meet the area, drawn at their own size and then
   // copied out block by block: no smoothing, no seams between updates.
-  const QRect device(QPoint(area.left() / zoom_, area.top() / zoom_),
-                     QPoint(area.right() / zoom_, area.bottom() / zoom_));
+  const QRect local = area.intersected(device_rect()).translated(-origin_);
+  if (local.isEmpty()) return;
+  const QRect device(QPoint(local.left() / zoom_, local.top() / zoom_),
+                     QPoint(local.right() / zoom_, local.bottom() / zoom_));
   if (frame_.isNull()) frame_ = QImage(kGameWindowWidth, kGameWindowHeight, QImage::Format_RGB32);
   {
     QPainter p(&frame_);
@@ -159,7 +289,7 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
     if (display_) draw_elements(p, *display_, pictures_, device);
   }
   const QImage block = frame_.copy(device).scaled(device.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  painter.drawImage(device.topLeft() * zoom_, block);
+  painter.drawImage(origin_ + device.topLeft() * zoom_, block);
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
@@ -199,6 +329,8 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   const ElementId target = pressed_ != NoElement ? pressed_ : element_at(event->position().toPoint());
   if (pressed_ == NoElement) update_cursor(event->position().toPoint());
   if (target == NoElement) return;
+  // Fullscreen the device stays where it is.
+  if (fullscreen_ && element_info(target).mouse == MouseGroup::Drag) return;
   // A Wayland compositor ignores a program's own window moves: on the first move
   // with the left button held, the drag is handed to it. Elsewhere the engine
   // moves the window by the pointer's exact displacement.
@@ -238,7 +370,7 @@ bool GameWindow::event(QEvent* event) {
     const char* hint = id == NoElement ? "" : element_info(id).hint;
     if (*hint) {
       const auto& s = element_info(id);
-      const QRect place(s.left * zoom_, s.top * zoom_, s.width * zoom_, s.height * zoom_);
+      const QRect place(origin_ + QPoint(s.left, s.top) * zoom_, QSize(s.width, s.height) * zoom_);
       QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, place);
     } else {
       QToolTip::hideText();

@@ -23,6 +23,12 @@ inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
 
 class DeviceController;
 
+// The parts of a screen a window may take.
+struct ScreenArea {
+  QRect available;  // without the desktop's panels: the window at its zoom
+  QRect whole;      // the whole screen: the window fullscreen
+};
+
 // Where the window waits until PLAY: wholly to the left of the whole desktop
 // (every screen), by a margin of 20 device pixels; at zoom 1 on a desktop that
 // starts at 0 that is -400, 0.
@@ -39,7 +45,26 @@ class GameWindow : public QWidget {
   explicit GameWindow(const PictureSet& pictures, int zoom = 1, RepeatTiming key_repeat = desktop_repeat_timing(),
                       QWidget* parent = nullptr);
 
+  // The zoom in use; fullscreen, the largest whole zoom that fits the screen.
   int zoom() const { return zoom_; }
+  // Asks for a zoom: the window takes it when it fits its screen's available
+  // area there, else the largest whole zoom that fits (at least 1), says so on
+  // the error stream, and fits again when it moves to another screen.
+  void fit_zoom(int wanted);
+  // Where the device's top-left corner lies in the window: 0, 0 but fullscreen.
+  QPoint device_origin() const { return origin_; }
+  // The device's outline at its own size: outside it the desktop shows through
+  // and takes the clicks; fullscreen, the screen is black there and inert.
+  void set_outline(const QRegion& outline);
+
+  // Fullscreen: the device centred on black at the largest whole zoom that
+  // fits the screen, with no drag. Before show_for_play only the wish is kept.
+  void set_fullscreen(bool on);
+  bool is_fullscreen() const { return fullscreen_; }
+  // F11: toggles fullscreen and reports the new choice to on_fullscreen_toggled.
+  void toggle_fullscreen();
+  // PLAY: shows the window, fullscreen when that was asked for.
+  void show_for_play();
 
   // Draws the controller's elements, sends it what the user does and repaints
   // what it reports changed. Until a display is set the window draws nothing
@@ -49,9 +74,14 @@ class GameWindow : public QWidget {
   void set_display(const Display* display);
 
   // Sinks for the application's handlers.
-  std::function<void()> on_activate;                          // every activation
-  std::function<void()> on_close;                             // the window is closing
-  std::function<void(const QPoint& global)> on_context_menu;  // right button anywhere
+  std::function<void()> on_activate;                           // every activation
+  std::function<void()> on_close;                              // the window is closing
+  std::function<void(const QPoint& global)> on_context_menu;   // right button anywhere
+  std::function<void(bool fullscreen)> on_fullscreen_toggled;  // by the player, to be remembered
+  // The screen the window is on; replaceable for tests.
+  std::function<ScreenArea()> screen_area;
+  // Where a lowered zoom is said; the error stream unless replaced.
+  std::function<void(const QString&)> on_notice;
   // Element pressed by the last press still held, for tests.
   ElementId pressed_element() const { return pressed_; }
 
@@ -74,6 +104,8 @@ class GameWindow : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -84,12 +116,29 @@ class GameWindow : public QWidget {
   ElementId element_at(const QPoint& pos) const;
   void update_cursor(const QPoint& pos);
   void paint_zoomed(QPainter& painter, const QRect& area);
+  QRect device_rect() const { return {origin_, QSize(kGameWindowWidth, kGameWindowHeight) * zoom_}; }
+  ScreenArea current_screen_area() const;
+  // Takes the zoom that fits the screen the window is on now.
+  void refit();
+  void set_windowed_zoom(int zoom);
+  void apply_fullscreen();
+  void apply_outline();
   // What a press is to the device; a press is taken in once, whether it
   // comes as a shortcut override, a key press or both.
   HeldKeys::Press take_press(const QKeyEvent& event);
 
   const PictureSet& pictures_;
-  const int zoom_;
+  int zoom_;
+  int wanted_zoom_;
+  int reported_zoom_ = 0;  // the lowered zoom last said, so it is said once
+  QPoint origin_;
+  QRegion outline_;        // at the device's own size
+  QRegion shown_outline_;  // at the zoom and place in use
+  bool fullscreen_wanted_ = false;
+  bool fullscreen_ = false;
+  bool played_ = false;
+  bool screen_watched_ = false;
+  QPoint windowed_pos_;
   QImage frame_;  // the device at its own size, enlarged from here when zoomed
   const Display* display_ = nullptr;
   ElementId pressed_ = NoElement;

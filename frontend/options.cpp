@@ -39,9 +39,10 @@ CommandLine parse_command_line(const QStringList& arguments) {
   QCommandLineParser parser;
   // Qt's own options have one dash and long names: -platform wayland.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(QString(kApplicationTitle) +
-                                   "\nClick the device's lid open; the arrow keys move, CTRL strikes."
-                                   "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
+  parser.setApplicationDescription(
+      QString(kApplicationTitle) +
+      "\nClick the device's lid open; the arrow keys move, CTRL strikes, F11 toggles fullscreen."
+      "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
   const QCommandLineOption zoom("zoom",
@@ -49,7 +50,10 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                     .arg(setting::kZoom.min)
                                     .arg(setting::kZoom.max),
                                 "N");
-  parser.addOptions({help, version, zoom});
+  const QCommandLineOption fullscreen(
+      "fullscreen",
+      "Show the device centred on a black screen, as large as it fits; kept for later starts (F11 toggles).");
+  parser.addOptions({help, version, zoom, fullscreen});
   for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
   for (const char* name : kQtFlags) add_hidden(parser, name, false);
 
@@ -75,6 +79,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
     }
     command_line.options.zoom = n;
   }
+  command_line.options.fullscreen = parser.isSet(fullscreen);
   return command_line;
 }
 

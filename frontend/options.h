@@ -12,6 +12,8 @@ namespace zampo {
 struct ProgramOptions {
   // --zoom N: the game window's enlargement, kept for later starts.
   std::optional<int> zoom;
+  // --fullscreen: the device on the whole screen, kept for later starts.
+  bool fullscreen = false;
 };
 
 // What the command line asks for: to run with options, or to print a text and

@@ -13,4 +13,7 @@ inline constexpr SettingSpec kSoundMode{"SoundMode", -1, -1, 2};
 // zoom × zoom screen pixels.
 inline constexpr SettingSpec kZoom{"Zoom", 1, 1, 4};
 
+// 1 when the game window fills the screen, 0 when it is the device alone.
+inline constexpr SettingSpec kFullscreen{"Fullscreen", 0, 0, 1};
+
 }  // namespace zampo::setting

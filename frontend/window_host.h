@@ -2,6 +2,7 @@
 // The engine's window-position port over a Qt top-level widget.
 
 #include <QWidget>
+#include <functional>
 
 #include "ports.h"
 
@@ -12,18 +13,23 @@ namespace zampo {
 // device pixel stays as it was.
 class WidgetWindowHost : public WindowHost {
  public:
-  explicit WidgetWindowHost(QWidget& window, int zoom = 1) : window_(window), zoom_(zoom) {}
+  explicit WidgetWindowHost(QWidget& window, int zoom = 1) : WidgetWindowHost(window, [zoom] { return zoom; }) {}
+  // A window whose zoom may change: zoom gives the one in use.
+  WidgetWindowHost(QWidget& window, std::function<int()> zoom) : window_(window), zoom_(std::move(zoom)) {}
   int left() const override { return down(window_.x()); }
   int top() const override { return down(window_.y()); }
-  void set_left(int left) override { window_.move(left * zoom_ + rest(window_.x()), window_.y()); }
-  void set_top(int top) override { window_.move(window_.x(), top * zoom_ + rest(window_.y())); }
+  void set_left(int left) override { window_.move(left * zoom_() + rest(window_.x()), window_.y()); }
+  void set_top(int top) override { window_.move(window_.x(), top * zoom_() + rest(window_.y())); }
 
  private:
-  int down(int v) const { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); }
-  int rest(int v) const { return v - down(v) * zoom_; }
+  int down(int v) const {
+    const int zoom = zoom_();
+    return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom);
+  }
+  int rest(int v) const { return v - down(v) * zoom_(); }
 
   QWidget& window_;
-  int zoom_;
+  std::function<int()> zoom_;
 };
 
 }  // namespace zampo

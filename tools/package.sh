@@ -5,8 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" --package
-build=$root/build
-cmake -S "$root" --preset release >/dev/null
+# A build folder of its own, without the tests and benches the package does not hold.
+build=$root/build-package
+cmake -S "$root" --preset package >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
 deb=$(ls -t "$build"/package/*.deb | head -n1)

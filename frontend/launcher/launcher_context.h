@@ -30,6 +30,8 @@ struct LauncherContext {
   // Ends the application as soon as the current event is finished.
   std::function<void()> terminate;
 
+  // Shows the game window at PLAY.
+  std::function<void(QWidget& game_window)> show_game_window = [](QWidget& window) { window.show(); };
   // Size of the primary screen.
   std::function<QSize()> screen_size = platform::screen_size;
   // Whether the program can place its windows (not on Wayland, where the compositor does).

@@ -171,7 +171,7 @@ void SplashForm::Puls_PlayClick() {
   closed_for_good_ = true;
   hide();
   // Where it could not wait off the screen, the game window was hidden until now.
-  ctx_.game_window.show();
+  ctx_.show_game_window(ctx_.game_window);
   // The launcher was the active window; the game window takes over the keyboard.
   ctx_.game_window.raise();
   ctx_.game_window.activateWindow();

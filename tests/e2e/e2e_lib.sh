@@ -34,8 +34,9 @@ fail() {
 
 # --- the private X server and the work folder ---------------------------------
 
-# Runs the calling script again on an X server of its own of 1024 x 768,
-# unless it already runs on one; call it first, with the script's arguments.
+# Runs the calling script again on an X server of its own of 1024 x 768 (or
+# E2E_SCREEN, such as 1280x1024), unless it already runs on one; call it
+# first, with the script's arguments.
 # The server picks a free display itself, so that runs side by side never
 # race for one.
 run_on_private_display() {
@@ -43,7 +44,7 @@ run_on_private_display() {
   local dir display rc=0
   dir=$(mktemp -d)
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -noreset -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   local server=$!
   # shellcheck disable=SC2064 # the ids are known now
   trap "kill $server 2>/dev/null; rm -rf '$dir'" EXIT

@@ -3,7 +3,7 @@
 # magenta root window, after PLAY the window's corners show magenta and the
 # pointer there is over the root window, while the device itself covers its
 # middle, and a quick drag moves the window with the pointer; at zoom 1 and
-# at zoom 2.
+# at zoom 2, on a screen of 1600 x 1200 where zoom 2 fits.
 #
 #   outline_e2e.sh <run folder>
 #
@@ -12,7 +12,8 @@ set -euo pipefail
 
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-run_on_private_display "$@"
+screen_w=1600 screen_h=1200
+E2E_SCREEN=${screen_w}x$screen_h run_on_private_display "$@"
 
 run_dir=$1
 shots=${E2E_SHOTS:-$(mktemp -d)}
@@ -35,14 +36,14 @@ check_zoom() { # zoom
   local launcher game
   launcher=$(wait_window "$launcher_title")
   game=$(wait_window "$game_title")
-  # Centred across by the zoomed width; the screen is too low to centre a zoomed window down.
-  play_until_centred "$launcher" "$game" $(((1024 - w) / 2))
+  # Centred across by the zoomed width.
+  play_until_centred "$launcher" "$game" $(((screen_w - w) / 2))
 
   local shot=$shots/outline_zoom$zoom.png
   outline_shows() {
     import -window root "$shot" || return 1
     local x y c
-    for corner in "0 0" "$((w - 1)) 0" "0 $((h - 1 < 767 - wy ? h - 1 : 767 - wy))" "$((w - 1)) 2"; do
+    for corner in "0 0" "$((w - 1)) 0" "0 $((h - 1 < screen_h - 1 - wy ? h - 1 : screen_h - 1 - wy))" "$((w - 1)) 2"; do
       read -r x y <<<"$corner"
       c=$(pixel "$shot" $((wx + x)) $((wy + y)))
       [[ $c == "#FF00FF" ]] || return 1

@@ -1,4 +1,4 @@
-// The command line: --zoom, --help and --version, Qt's own options let
+// The command line: --zoom, --fullscreen, --help and --version, Qt's own options let
 // through, and a wrong option answered with the usage and code 2. The real
 // program is also started without any display, as from a bare terminal.
 #include "options.h"
@@ -47,6 +47,24 @@ class OptionsTest : public QObject {
     QVERIFY2(line.output.contains(output), qPrintable(line.output));
     // A wrong option is shown with the usage that would have been right.
     if (exitCode == 2) QVERIFY2(line.output.contains("--help"), qPrintable(line.output));
+  }
+
+  void fullscreen_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("--fullscreen") << QStringList{"--fullscreen"} << true;
+    QTest::newRow("with a zoom") << QStringList{"--zoom", "2", "--fullscreen"} << true;
+    QTest::newRow("a zoom alone") << QStringList{"--zoom", "2"} << false;
+  }
+  void fullscreen() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fullscreen);
+    const CommandLine line = parse_command_line(QStringList{"zampo"} + arguments);
+    QVERIFY(!line.exit_code);
+    QCOMPARE(line.options.fullscreen, fullscreen);
+    const QString help = parse_command_line({"zampo", "--help"}).output;
+    QVERIFY2(help.contains("--fullscreen") && help.contains("F11"), qPrintable(help));
   }
 
   // Started from a terminal without any display: the answers come, and no

@@ -1,7 +1,7 @@
 // The enlarged game window: each device pixel a square block, the mouse
 // meeting the same elements at the same device pixels, dragging that keeps
 // the pointer on its device pixel, PLAY centring by the enlarged size, and
-// the zoom's stored value.
+// the zoom's stored value, the zoom that fits the screen and fullscreen.
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -269,6 +269,168 @@ class ZoomTest : public QObject {
     QFETCH(QSize, available);
     QFETCH(int, zoom);
     QCOMPARE(fitting_zoom(wanted, QSize(380, 580), available), zoom);
+  }
+
+  // The window on a screen whose available area the test gives: the zoom asked
+  // for when it fits, else the largest that does, said once; the stored choice
+  // comes back on a larger screen.
+  void windowTakesTheZoomThatFits_data() {
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1 on 1024x768") << 1 << QSize(1024, 740) << 1;
+    QTest::newRow("2 on 1280x1024 minus a panel") << 2 << QSize(1280, 992) << 1;
+    QTest::newRow("3 on 1280x1024") << 3 << QSize(1280, 1024) << 1;
+    QTest::newRow("2 on 1920x1200 minus a panel") << 2 << QSize(1920, 1170) << 2;
+    QTest::newRow("4 on 4K") << 4 << QSize(3840, 2100) << 3;
+    QTest::newRow("1 on a screen lower than the device") << 1 << QSize(800, 560) << 1;
+  }
+  void windowTakesTheZoomThatFits() {
+    QFETCH(int, wanted);
+    QFETCH(QSize, available);
+    QFETCH(int, zoom);
+    GameWindow window(no_pictures());
+    QSize screen = available;
+    window.screen_area = [&screen] { return ScreenArea{QRect(QPoint(0, 0), screen), QRect(QPoint(0, 0), screen)}; };
+    QStringList notices;
+    window.on_notice = [&notices](const QString& text) { notices << text; };
+    window.fit_zoom(wanted);
+    QCOMPARE(window.zoom(), zoom);
+    QCOMPARE(window.size(), QSize(380, 580) * zoom);
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    // Until PLAY it still waits off the desktop.
+    QVERIFY(!window.geometry().intersects(window.screen()->virtualGeometry()));
+    if (zoom < wanted) {
+      QCOMPARE(notices.size(), 1);
+      QVERIFY2(notices[0].contains(QString("zoom %1 does not fit").arg(wanted)), qPrintable(notices[0]));
+      QVERIFY2(notices[0].contains(QString("zoom %1 is used").arg(zoom)), qPrintable(notices[0]));
+    } else {
+      QCOMPARE(notices, QStringList());
+    }
+
+    // Moved to another screen, the same again: nothing more said; then a
+    // screen large enough gives the zoom asked for back.
+    window.show();
+    QVERIFY(window.windowHandle());
+    emit window.windowHandle()->screenChanged(window.screen());
+    QCOMPARE(window.zoom(), zoom);
+    QCOMPARE(notices.size(), zoom < wanted ? 1 : 0);
+    screen = QSize(380, 580) * wanted;
+    emit window.windowHandle()->screenChanged(window.screen());
+    QCOMPARE(window.zoom(), wanted);
+    QCOMPARE(window.size(), QSize(380, 580) * wanted);
+  }
+
+  // Fullscreen: the window covers the screen, the device is centred at the
+  // largest whole zoom that fits, drawn on black; the mouse meets the device's
+  // elements at their place there, nothing outside the device's edge, and no drag.
+  void fullscreenPlacementAndHitTesting_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << 1 << QPoint(450, 222);
+    QTest::newRow("1920x1200") << QSize(1920, 1200) << 2 << QPoint(580, 20);
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << 2 << QPoint(900, 140);
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << 3 << QPoint(1350, 210);
+    QTest::newRow("800x560, lower than the device") << QSize(800, 560) << 1 << QPoint(210, -10);
+  }
+  void fullscreenPlacementAndHitTesting() {
+    QFETCH(QSize, screen);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, origin);
+    Zoomed z(1);
+    GameWindow& window = *z.window;
+    window.screen_area = [screen] { return ScreenArea{QRect(QPoint(0, 0), screen), QRect(QPoint(0, 0), screen)}; };
+    // The device's outline without its top-left 10 x 10 corner.
+    window.set_outline(QRegion(0, 0, 380, 580) - QRegion(0, 0, 10, 10));
+    window.fit_zoom(1);
+    window.show();
+    QCoreApplication::processEvents();
+    const QPoint parked = window.pos();
+
+    // Before PLAY only the wish is kept.
+    window.set_fullscreen(true);
+    QVERIFY(!window.is_fullscreen());
+    QCOMPARE(window.size(), QSize(380, 580));
+    QCOMPARE(window.pos(), parked);
+
+    window.move(100, 50);  // where PLAY centred it
+    window.show_for_play();
+    QVERIFY(window.is_fullscreen());
+    QTRY_COMPARE(window.size(), screen);
+    QCOMPARE(window.zoom(), zoom);
+    QCOMPARE(window.device_origin(), origin);
+    QVERIFY(window.mask().isEmpty());
+
+    z.display.hide(Im_BaseTop);
+    z.display.hide(Sh_Open);
+    const auto press_at = [&](const QPoint& at) {
+      z.pressed = {};
+      QTest::mousePress(&window, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+      return z.pressed;
+    };
+    for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)}) {
+      const Pressed game_a = press_at(origin + QPoint(228, 509) * zoom + corner);
+      QCOMPARE(int(game_a.target), int(Puls_GameA));
+      QCOMPARE(QPoint(game_a.x, game_a.y), QPoint(18, 10));
+      const Pressed acl = press_at(origin + QPoint(232, 540) * zoom + corner);
+      QCOMPARE(int(acl.target), int(Sh_ACL));
+      QCOMPARE(QPoint(acl.x, acl.y), QPoint(0, 0));
+    }
+    // The black around the device, and the corner outside its edge, take no press.
+    QCOMPARE(int(press_at(origin + QPoint(-1, 300 * zoom)).target), int(NoElement));
+    QCOMPARE(int(press_at(origin + QPoint(380 * zoom, 300 * zoom)).target), int(NoElement));
+    QCOMPARE(int(press_at(origin + QPoint(5, 5) * zoom).target), int(NoElement));
+    QCOMPARE(int(press_at(origin + QPoint(10, 10) * zoom).target), int(Im_Base));
+
+    // A drag on the photograph moves nothing.
+    int moves = 0;
+    QObject::connect(&window, &GameWindow::mouseMove, [&moves](ElementId, ShiftState, int, int) { ++moves; });
+    const QPoint grip = origin + QPoint(50, 450) * zoom;
+    QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                     window.mapToGlobal(QPointF(grip + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, grip + QPoint(30, 20));
+    QCOMPARE(moves, 0);
+    QCOMPARE(window.pos(), QPoint(0, 0));
+
+    // Black around the device and outside its edge; the device itself as windowed (white here).
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto colour = [&shot](const QPoint& p) { return QColor(shot.pixel(p)); };
+    if (origin.x() > 0) QCOMPARE(colour(QPoint(origin.x() - 1, 300)), QColor(Qt::black));
+    QCOMPARE(colour(QPoint(shot.width() - 1, shot.height() - 1)), QColor(Qt::black));
+    if (origin.y() >= 0) QCOMPARE(colour(origin + QPoint(5, 5) * zoom), QColor(Qt::black));
+    QCOMPARE(colour(origin + QPoint(190, 300) * zoom), QColor(Qt::white));
+    if (origin.y() >= 0)
+      QCOMPARE(colour(origin + QPoint(379, 579) * zoom + QPoint(zoom - 1, zoom - 1)), QColor(Qt::white));
+
+    // Back from fullscreen: the device alone, at its zoom, where it was, with its outline.
+    window.set_fullscreen(false);
+    QVERIFY(!window.is_fullscreen());
+    QTRY_COMPARE(window.size(), QSize(380, 580));
+    QCOMPARE(window.pos(), QPoint(100, 50));
+    QCOMPARE(window.device_origin(), QPoint(0, 0));
+    QCOMPARE(window.mask(), QRegion(0, 0, 380, 580) - QRegion(0, 0, 10, 10));
+  }
+
+  // F11 toggles fullscreen and reports each choice to be kept.
+  void f11TogglesFullscreen() {
+    GameWindow window(no_pictures());
+    window.screen_area = [] { return ScreenArea{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024)}; };
+    QList<bool> reported;
+    window.on_fullscreen_toggled = [&reported](bool on) { reported << on; };
+    window.show_for_play();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F11);
+    QVERIFY(window.is_fullscreen());
+    QTRY_COMPARE(window.size(), QSize(1280, 1024));
+    QTest::keyClick(&window, Qt::Key_F11);
+    QVERIFY(!window.is_fullscreen());
+    const QList<bool> on_then_off{true, false};
+    QCOMPARE(reported, on_then_off);
   }
 
   void storedZoom_data() {
