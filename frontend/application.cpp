@@ -82,7 +82,7 @@ int run_simulator(int argc, char** argv) {
 
   GameWindow Form1(pictures, zoom);
   // Outside the device's edge the desktop shows through, and takes the clicks.
-  give_outline(Form1, zoomed(device_outline(pictures.pixmap(Im_Base, false).toImage()), zoom));
+  give_outline(Form1, zoomed(device_outline(pictures.pixmap(Im_Base).toImage()), zoom));
   WidgetWindowHost window_host(Form1, zoom);
   DeviceController controller({clock, random, sound_library, settings, window_host});
   Form1.attach(controller);

@@ -205,16 +205,27 @@ QImage with_key_colour_removed(const QImage& image) {
   return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The two forms an element's picture is drawn in.
+// An element's picture in the one form it is drawn in.
 struct PreparedPicture {
-  QImage opaque;
-  QImage keyed;
+  QImage form;
+  QRgb key = 0;
 };
+
+bool PictureSet::kept_keyed(PictureRef picture) {
+  for (int i = 0; i < ElementCount; ++i) {
+    const auto& s = kElements[i];
+    const bool draws_it =
+        (s.has_own_asset() && i == picture) || (s.picture == PictureKind::Copy && s.copy_of == picture);
+    if (draws_it && s.transparent) return true;
+  }
+  return false;
+}
 
 namespace {
 
-PreparedPicture prepare(const QImage& image) {
-  return {image.convertToFormat(QImage::Format_RGB32), with_key_colour_removed(image)};
+PreparedPicture prepare(const QImage& image, PictureRef picture) {
+  if (!PictureSet::kept_keyed(picture)) return {image.convertToFormat(QImage::Format_RGB32)};
+  return {with_key_colour_removed(image), image.pixel(0, image.height() - 1)};
 }
 
 // The first picture of a share of the table that could not be loaded.
@@ -235,7 +246,7 @@ void load_share(const QString& dir, int first, int step, std::array<PreparedPict
       const QSize size(s.width, s.height);
       const QImage image = load_asset(path, s.picture, size);
       if (image.size() != size) wrong_size(path, image.size(), size);
-      out[i] = prepare(image);
+      out[i] = prepare(image, static_cast<PictureRef>(i));
     } catch (const std::exception& e) {
       failure = {i, e.what()};
       return;
@@ -248,9 +259,9 @@ void load_share(const QString& dir, int first, int step, std::array<PreparedPict
 PictureSet PictureSet::from_prepared(std::array<PreparedPicture, ElementCount>& prepared) {
   PictureSet set;
   for (int i = 0; i < ElementCount; ++i) {
-    if (prepared[i].opaque.isNull()) continue;
-    set.opaque_[i] = QPixmap::fromImage(std::move(prepared[i].opaque));
-    set.keyed_[i] = QPixmap::fromImage(std::move(prepared[i].keyed));
+    if (prepared[i].form.isNull()) continue;
+    set.forms_[i] = QPixmap::fromImage(std::move(prepared[i].form));
+    set.keys_[i] = prepared[i].key;
   }
   return set;
 }
@@ -258,7 +269,7 @@ PictureSet PictureSet::from_prepared(std::array<PreparedPicture, ElementCount>& 
 PictureSet PictureSet::from_images(const std::array<QImage, ElementCount>& images) {
   std::array<PreparedPicture, ElementCount> prepared;
   for (int i = 0; i < ElementCount; ++i) {
-    if (!images[i].isNull()) prepared[i] = prepare(images[i]);
+    if (!images[i].isNull()) prepared[i] = prepare(images[i], static_cast<PictureRef>(i));
   }
   return from_prepared(prepared);
 }
@@ -288,8 +299,15 @@ void draw_elements(QPainter& painter, const Display& display, const PictureSet& 
     if (!pictures.has(pic)) continue;
     const QRect r(s.left, s.top, s.width, s.height);
     if (!r.intersects(area)) continue;
-    painter.drawPixmap(r.topLeft(), pictures.pixmap(pic, s.transparent));
+    pictures.draw(painter, r.topLeft(), pic, s.transparent);
   }
+}
+
+void PictureSet::draw(QPainter& painter, QPoint point, PictureRef picture, bool transparent) const {
+  const QPixmap& form = forms_[picture];
+  // A keyed picture drawn opaque: its key colour where it was left out.
+  if (!transparent && form.hasAlphaChannel()) painter.fillRect(QRect(point, form.size()), QColor(keys_[picture]));
+  painter.drawPixmap(point, form);
 }
 
 }  // namespace zampo

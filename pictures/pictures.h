@@ -40,17 +40,22 @@ class PictureSet {
   // Builds a set from images already in memory (indexed by element).
   static PictureSet from_images(const std::array<QImage, ElementCount>& images);
 
-  // The picture as drawn by an element: opaque, or with the key colour left out.
-  const QPixmap& pixmap(PictureRef picture, bool transparent) const {
-    return transparent ? keyed_[picture] : opaque_[picture];
-  }
-  bool has(PictureRef picture) const { return picture != NoElement && !opaque_[picture].isNull(); }
+  // Each picture is kept in one form only: with the key colour left out when
+  // an element of the table draws it transparent, else as it is.
+  static bool kept_keyed(PictureRef picture);
+  const QPixmap& pixmap(PictureRef picture) const { return forms_[picture]; }
+  bool has(PictureRef picture) const { return picture != NoElement && !forms_[picture].isNull(); }
+
+  // Draws the picture with its top-left corner at point, as an element with
+  // the given transparent flag draws it.
+  void draw(QPainter& painter, QPoint point, PictureRef picture, bool transparent) const;
 
  private:
   static PictureSet from_prepared(std::array<PreparedPicture, ElementCount>& prepared);
 
-  std::array<QPixmap, ElementCount> opaque_;
-  std::array<QPixmap, ElementCount> keyed_;
+  std::array<QPixmap, ElementCount> forms_;
+  // The key colour of each keyed picture, laid beneath it where it is drawn opaque.
+  std::array<QRgb, ElementCount> keys_{};
 };
 
 // Draws the visible picture elements of display in table order, each at its

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <vector>
@@ -75,13 +76,36 @@ class PicturesTest : public QObject {
     const PictureSet set = PictureSet::load(dir.path());
     QVERIFY(set.has(Im_Base));
     QVERIFY(!set.has(Im_Cincio2d));  // copies have no asset of their own
-    QCOMPARE(set.pixmap(Im_Base, false).size(), QSize(380, 580));
-    const QImage keyed = set.pixmap(Im_Cincio1u, true).toImage();
+    QCOMPARE(set.pixmap(Im_Base).size(), QSize(380, 580));
+    const QImage keyed = set.pixmap(Im_Cincio1u).toImage();
     QCOMPARE(qAlpha(keyed.pixel(1, 1)), 0);    // black, the bottom-left colour: left out
     QCOMPARE(qAlpha(keyed.pixel(0, 0)), 255);  // the drawing itself stays
     const QImage photo = decode_jpeg(dir.path() + "/Im_Base.jpg");
     QCOMPARE(photo.size(), QSize(380, 580));
     QVERIFY(qAbs(qBlue(photo.pixel(100, 100)) - 200) < 8);
+  }
+
+  // One form per picture: keyed where an element draws it transparent, as it
+  // is elsewhere; drawn opaque, a keyed one still covers its whole rectangle.
+  void eachPictureIsKeptInTheOneFormItsElementsDraw() {
+    QTemporaryDir dir;
+    write_valid_set(dir.path());
+    const PictureSet set = PictureSet::load(dir.path());
+    QVERIFY(!set.pixmap(Im_Base).hasAlphaChannel());
+    QVERIFY(!set.pixmap(Im_Cincio1d).hasAlphaChannel());
+    QVERIFY(set.pixmap(Im_Cincio1u).hasAlphaChannel());
+    QVERIFY(set.pixmap(Im_Cincio1u).toImage().format() == QImage::Format_ARGB32_Premultiplied);
+    const auto drawn = [&](PictureRef picture, bool transparent) {
+      QImage canvas(set.pixmap(picture).size(), QImage::Format_RGB32);
+      canvas.fill(Qt::white);
+      QPainter painter(&canvas);
+      set.draw(painter, QPoint(0, 0), picture, transparent);
+      return canvas;
+    };
+    QCOMPARE(drawn(Im_Cincio1u, true).pixel(1, 1), qRgb(255, 255, 255));  // the key colour left out
+    QCOMPARE(drawn(Im_Cincio1u, false).pixel(1, 1), qRgb(0, 0, 0));       // the key colour beneath
+    QCOMPARE(drawn(Im_Cincio1u, false).pixel(0, 0), drawn(Im_Cincio1u, true).pixel(0, 0));
+    QCOMPARE(drawn(Im_Cincio1d, false).pixel(1, 1), qRgb(0, 0, 0));
   }
 
   void aMissingOrBrokenPictureIsReportedByName_data() {
