@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "elements/display.h"
@@ -51,11 +52,34 @@ class PictureSet {
   void draw(QPainter& painter, QPoint point, PictureRef picture, bool transparent) const;
 
  private:
+  friend class PictureLoader;
   static PictureSet from_prepared(std::array<PreparedPicture, ElementCount>& prepared);
 
   std::array<QPixmap, ElementCount> forms_;
   // The key colour of each keyed picture, laid beneath it where it is drawn opaque.
   std::array<QRgb, ElementCount> keys_{};
+};
+
+// Loads the set in two steps, so that the program can go on while the
+// pictures decode: at construction every element's asset is read and its
+// header checked (kind, size, a bitmap's length), and a thread of its own
+// starts decoding them; take() waits for it.
+class PictureLoader {
+ public:
+  // Throws PictureError naming the first file in table order that is missing,
+  // unreadable, or of the wrong kind or size by its header.
+  explicit PictureLoader(const QString& dir);
+  ~PictureLoader();
+  PictureLoader(const PictureLoader&) = delete;
+  PictureLoader& operator=(const PictureLoader&) = delete;
+
+  // Waits for the decoding; throws PictureError naming the first picture in
+  // table order that could not be decoded. Called once.
+  PictureSet take();
+
+ private:
+  struct Decoding;
+  std::unique_ptr<Decoding> work_;
 };
 
 // Draws the visible picture elements of display in table order, each at its

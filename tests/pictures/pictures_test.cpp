@@ -245,12 +245,16 @@ class PicturesTest : public QObject {
     QVERIFY2(!message.contains("Missing"), qPrintable(message));
   }
 
-  // Pictures load in two shares at once (even and odd places in the table);
-  // with two broken files the earlier in the table is still the one named,
-  // whichever share it falls in.
+  // Every header is checked before any picture decodes, and the decoding runs
+  // beside the program; with two broken files the earlier in the table is
+  // still the one named, whether its fault shows in its header (missing) or
+  // only in decoding (a photograph cut short) and the later one's in its header.
   void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("photograph cut short, then a bitmap broken") << int{Im_Base} << int{Im_Albero} << "truncate";
+    QTest::newRow("lid cut short, then a button broken") << int{Im_BaseTop} << int{Puls_Hit} << "truncate";
     std::vector<int> own;
     for (int i = 0; i < ElementCount; ++i) {
       if (kElements[i].has_own_asset()) own.push_back(i);
@@ -262,7 +266,7 @@ class PicturesTest : public QObject {
       bool& taken = a % 2 == 0 ? even_first : odd_first;
       if (taken) continue;
       taken = true;
-      QTest::newRow(kElements[a].name) << a << b;
+      QTest::newRow(kElements[a].name) << a << b << "delete";
     }
     QVERIFY(even_first && odd_first);
   }
@@ -270,15 +274,21 @@ class PicturesTest : public QObject {
   void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed() {
     QFETCH(int, first);
     QFETCH(int, second);
+    QFETCH(QString, damage);
     QTemporaryDir dir;
     write_valid_set(dir.path());
     const auto file = [&](int i) { return QString(kElements[i].name) + asset_extension(kElements[i].picture); };
-    // The later one broken so that it fails quickly, the earlier one missing.
+    // The later one broken so that it fails quickly, the earlier one missing or cut short.
     QFile broken(dir.path() + "/" + file(second));
     QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("hello");
     broken.close();
-    QVERIFY(QFile::remove(dir.path() + "/" + file(first)));
+    if (damage == "delete") {
+      QVERIFY(QFile::remove(dir.path() + "/" + file(first)));
+    } else {
+      QFile cut(dir.path() + "/" + file(first));
+      QVERIFY(cut.resize(cut.size() / 2));
+    }
     try {
       PictureSet::load(dir.path());
       QFAIL("no error");
