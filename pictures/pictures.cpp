@@ -324,6 +324,7 @@ PictureLoader::~PictureLoader() {
 
 PictureSet PictureLoader::take() {
   work_->thread.join();
+  work_->bytes = {};  // the files' bytes are done with
   if (work_->failure.index < ElementCount) throw PictureError(work_->failure.message);
   return PictureSet::from_prepared(work_->prepared);
 }
