@@ -13,4 +13,10 @@ inline constexpr SettingSpec kSoundMode{"SoundMode", -1, -1, 2};
 // zoom × zoom screen pixels.
 inline constexpr SettingSpec kZoom{"Zoom", 1, 1, 4};
 
+// The sound muted (1) or heard (0), as M last left it.
+inline constexpr SettingSpec kMuted{"Muted", 0, 0, 1};
+
+// 1: the game pauses when its window is minimised or loses the keyboard.
+inline constexpr SettingSpec kPauseWhenInactive{"PauseWhenInactive", 0, 0, 1};
+
 }  // namespace zampo::setting
