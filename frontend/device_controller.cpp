@@ -78,6 +78,7 @@ void DeviceController::key_up(int virtual_key) {
 }
 
 void DeviceController::set_paused(bool paused) {
+  paused_while_inactive_ = false;
   if (paused == this->paused()) return;
   if (paused) {
     timers_.pause();
@@ -101,7 +102,13 @@ void DeviceController::toggle_mute() {
 }
 
 void DeviceController::window_inactive() {
-  if (pause_when_inactive_) set_paused(true);
+  if (!pause_when_inactive_ || paused()) return;
+  set_paused(true);
+  paused_while_inactive_ = true;
+}
+
+void DeviceController::window_active() {
+  if (paused_while_inactive_) set_paused(false);
 }
 
 void DeviceController::reset_hiscores() { device_.reset_hiscores(); }

@@ -81,8 +81,11 @@ class DeviceController : public QObject {
   void toggle_pause() { set_paused(!paused()); }
   // Muted, the sound goes on unheard; the choice is stored.
   void toggle_mute();
-  // The window was minimised or lost the keyboard: pauses when the stored setting asks for it.
+  // The window was minimised or lost the keyboard: pauses when the stored
+  // setting asks for it, until the window has the keyboard again (or the
+  // player resumes first).
   void window_inactive();
+  void window_active();
 
  signals:
   // An element changed inside this rectangle of the game window.
@@ -107,6 +110,7 @@ class DeviceController : public QObject {
   std::function<void(bool)> mute_output_;
   bool muted_ = false;
   bool pause_when_inactive_ = false;
+  bool paused_while_inactive_ = false;            // the pause ends when the window is active again
   std::set<int> keys_down_;                       // keys whose press the device has had and not their release
   std::set<ElementId> buttons_down_;              // the same for mouse presses on the device's buttons
   std::vector<std::function<void()>> held_back_;  // releases that came while paused

@@ -117,6 +117,7 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::pauseKey, &c, &DeviceController::toggle_pause);
   connect(this, &GameWindow::muteKey, &c, &DeviceController::toggle_mute);
   connect(this, &GameWindow::inactive, &c, &DeviceController::window_inactive);
+  connect(this, &GameWindow::active, &c, &DeviceController::window_active);
   connect(&c, &DeviceController::state_changed, this,
           [this](bool paused, bool muted) { setWindowTitle(game_window_title(paused, muted)); });
   connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {
@@ -310,6 +311,7 @@ void GameWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void GameWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activate) on_activate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit active();
   if ((event->type() == QEvent::ActivationChange && !isActiveWindow()) ||
       (event->type() == QEvent::WindowStateChange && isMinimized()))
     emit inactive();

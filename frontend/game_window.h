@@ -72,8 +72,9 @@ class GameWindow : public QWidget {
   // The window's own keys, pressed (not repeats): P or Pause, and M.
   void pauseKey();
   void muteKey();
-  // The window was minimised or lost the keyboard to another window.
+  // The window was minimised or lost the keyboard to another window; it has it again.
   void inactive();
+  void active();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -262,6 +262,26 @@ class DeviceControllerTest : public QObject {
     r.controller.form_create();
     r.controller.window_inactive();
     QCOMPARE(r.controller.paused(), pauses);
+    r.controller.window_active();
+    QVERIFY(!r.controller.paused());
+  }
+
+  // A pause of the player's own outlasts the window's coming back; one made by
+  // leaving the window ends there, unless the player resumed and paused again.
+  void onlyAPauseMadeByLeavingTheWindowEndsWhenItComesBack() {
+    TimedRig r;
+    r.settings.text["pausewheninactive"] = "1";
+    r.controller.form_create();
+    r.controller.toggle_pause();
+    r.controller.window_inactive();
+    r.controller.window_active();
+    QVERIFY(r.controller.paused());
+    r.controller.toggle_pause();
+    r.controller.window_inactive();
+    r.controller.toggle_pause();
+    r.controller.toggle_pause();
+    r.controller.window_active();
+    QVERIFY(r.controller.paused());
   }
 
   // Through the window: P and Pause pause and resume, M mutes, the title says so.
