@@ -28,6 +28,16 @@ class TimerHost {
   virtual void disarm(int id) = 0;
 };
 
+// A TimerHost that can hold every timer: each armed one keeps the time left to
+// its next tick and delivers nothing until resume(), which counts that time
+// from then.
+class PausableTimerHost : public TimerHost {
+ public:
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  virtual bool paused() const = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Clock. The local time of day, read by the clock display.
 // ---------------------------------------------------------------------------

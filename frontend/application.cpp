@@ -11,6 +11,7 @@
 #include "error_box.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "key_map.h"
 #include "launcher/about_form.h"
 #include "launcher/game_window_menu.h"
 #include "launcher/launcher_photos.h"
@@ -97,7 +98,9 @@ int run_simulator(int argc, char** argv) {
     run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
   };
   WidgetWindowHost window_host(Form1, [&Form1] { return Form1.zoom(); });
-  DeviceController controller({clock, random, sound_library, settings, window_host});
+  DeviceController controller({clock, random, sound_library, settings, window_host, nullptr,
+                               [&](bool muted) { sound_library.set_muted(muted); }});
+  Form1.set_key_map(KeyMap::read(settings));
   Form1.attach(controller);
   controller.form_create();
 

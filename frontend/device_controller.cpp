@@ -1,6 +1,7 @@
 #include "device_controller.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "error_box.h"
 #include "settings_values.h"
@@ -11,9 +12,11 @@ DeviceController::DeviceController(ControllerServices s, QObject* parent)
     : QObject(parent),
       report_error(show_error_box),
       settings_(s.settings),
-      timers_([this](const std::function<void()>& tick) { run(tick); }),
+      own_timers_([this](const std::function<void()>& tick) { run(tick); }),
+      timers_(s.timers ? *s.timers : own_timers_),
       sound_(s.sound_library),
-      device_({timers_, s.clock, s.random, sound_, s.settings, s.window}) {
+      device_({timers_, s.clock, s.random, sound_, s.settings, s.window}),
+      mute_output_(std::move(s.mute_output)) {
   device_.display().set_dirty_listener([this](const Rect& r) { emit dirty(QRect(r.left, r.top, r.width, r.height)); });
 }
 
@@ -32,26 +35,80 @@ void DeviceController::store_sound_mode(int mode) { write_setting(settings_, set
 
 void DeviceController::form_create() {
   run_for_window([this] { device_.FormCreate(); });
+  // The front end's own stored choices; one that cannot be read is reported and left off.
+  run_for_window([this] {
+    pause_when_inactive_ = read_setting(settings_, setting::kPauseWhenInactive) != 0;
+    apply_mute(read_setting(settings_, setting::kMuted) != 0);
+  });
 }
 
 void DeviceController::mouse_down(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
+  if (paused() && !acts_while_paused(target)) return;
+  buttons_down_.insert(target);
   run_for_window([&] { device_.mouse_down(target, button, shift, x, y); });
 }
 
 void DeviceController::mouse_up(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
+  if (paused() && !acts_while_paused(target)) {
+    if (buttons_down_.erase(target)) held_back_.push_back([=, this] { device_.mouse_up(target, button, shift, x, y); });
+    return;
+  }
+  buttons_down_.erase(target);
   run_for_window([&] { device_.mouse_up(target, button, shift, x, y); });
 }
 
 void DeviceController::mouse_move(ElementId target, ShiftState shift, int x, int y) {
+  if (paused() && !acts_while_paused(target)) return;
   run_for_window([&] { device_.mouse_move(target, shift, x, y); });
 }
 
 void DeviceController::key_down(int virtual_key) {
+  if (paused()) return;
+  keys_down_.insert(virtual_key);
   run_for_window([&] { device_.FormKeyDown(virtual_key); });
 }
 
 void DeviceController::key_up(int virtual_key) {
+  if (paused()) {
+    if (keys_down_.erase(virtual_key)) held_back_.push_back([=, this] { device_.FormKeyUp(virtual_key); });
+    return;
+  }
+  keys_down_.erase(virtual_key);
   run_for_window([&] { device_.FormKeyUp(virtual_key); });
+}
+
+void DeviceController::set_paused(bool paused) {
+  paused_while_inactive_ = false;
+  if (paused == this->paused()) return;
+  if (paused) {
+    timers_.pause();
+    run_for_window([this] { sound_.Silenzio(); });
+  } else {
+    timers_.resume();
+    for (const auto& release : std::exchange(held_back_, {})) run_for_window(release);
+  }
+  emit state_changed(this->paused(), muted_);
+}
+
+void DeviceController::apply_mute(bool muted) {
+  muted_ = muted;
+  if (mute_output_) mute_output_(muted);
+  emit state_changed(paused(), muted_);
+}
+
+void DeviceController::toggle_mute() {
+  apply_mute(!muted_);
+  run_for_window([this] { write_setting(settings_, setting::kMuted, muted_ ? 1 : 0); });
+}
+
+void DeviceController::window_inactive() {
+  if (!pause_when_inactive_ || paused()) return;
+  set_paused(true);
+  paused_while_inactive_ = true;
+}
+
+void DeviceController::window_active() {
+  if (paused_while_inactive_) set_paused(false);
 }
 
 void DeviceController::reset_hiscores() { device_.reset_hiscores(); }

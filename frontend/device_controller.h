@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "device/device.h"
 #include "qt_timer_host.h"
@@ -23,6 +25,10 @@ struct ControllerServices {
   SoundLibrary& sound_library;
   SettingsStore& settings;
   WindowHost& window;
+  // The game timers; none: the controller's own, on Qt's event loop.
+  PausableTimerHost* timers = nullptr;
+  // Silences the sound output or lets it be heard again; none: mute changes nothing heard.
+  std::function<void(bool muted)> mute_output = {};
 };
 
 class DeviceController : public QObject {
@@ -49,6 +55,9 @@ class DeviceController : public QObject {
   int stored_sound_mode();
   void store_sound_mode(int mode);
 
+  bool paused() const { return timers_.paused(); }
+  bool muted() const { return muted_; }
+
  public slots:
   void form_create();
   void mouse_down(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y);
@@ -65,21 +74,46 @@ class DeviceController : public QObject {
   bool start_sound(int output_kind);
   // Frees the samples and closes the library, at shutdown.
   void release_sound();
+  // Paused, every game timer holds with the time it has left, the sound
+  // stops and the device takes no key and no button; dragging goes on.
+  // Releases of keys and buttons the device saw pressed reach it on resuming.
+  void set_paused(bool paused);
+  void toggle_pause() { set_paused(!paused()); }
+  // Muted, the sound goes on unheard; the choice is stored.
+  void toggle_mute();
+  // The window was minimised or lost the keyboard: pauses when the stored
+  // setting asks for it, until the window has the keyboard again (or the
+  // player resumes first).
+  void window_inactive();
+  void window_active();
 
  signals:
   // An element changed inside this rectangle of the game window.
   void dirty(const QRect& area);
   // A handler has ended (normally or by an error): its changes are complete.
   void handled();
+  // The game was paused or resumed, muted or unmuted.
+  void state_changed(bool paused, bool muted);
 
  private:
   void run_for_window(const std::function<void()>& handler) { run(handler, error_parent_); }
+  void apply_mute(bool muted);
+  // While paused the device takes only what drags the window.
+  static bool acts_while_paused(ElementId target) { return element_info(target).mouse == MouseGroup::Drag; }
 
   SettingsStore& settings_;
-  QtTimerHost timers_;
+  QtTimerHost own_timers_;
+  PausableTimerHost& timers_;
   SoundService sound_;
   Device device_;
   QWidget* error_parent_ = nullptr;
+  std::function<void(bool)> mute_output_;
+  bool muted_ = false;
+  bool pause_when_inactive_ = false;
+  bool paused_while_inactive_ = false;            // the pause ends when the window is active again
+  std::set<int> keys_down_;                       // keys whose press the device has had and not their release
+  std::set<ElementId> buttons_down_;              // the same for mouse presses on the device's buttons
+  std::vector<std::function<void()>> held_back_;  // releases that came while paused
 };
 
 }  // namespace zampo

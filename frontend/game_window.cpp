@@ -52,6 +52,13 @@ int virtual_key(int qt_key) {
   }
 }
 
+QString game_window_title(bool paused, bool muted) {
+  QString title = kGameWindowTitle;
+  if (paused) title += " - Paused";
+  if (muted) title += " - Muted";
+  return title;
+}
+
 namespace {
 
 MouseButton to_button(Qt::MouseButton b) {
@@ -89,13 +96,15 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
       zoom_(zoom),
       wanted_zoom_(zoom),
       keys_(key_timers_,
-            {[this](int vk) {
-               if (display_) emit keyDown(vk);
+            {[this](int key) {
+               const int vk = key_map_.action(key);
+               if (vk != 0 && display_) emit keyDown(vk);
              },
-             [this](int vk) {
-               if (display_) emit keyUp(vk);
+             [this](int key) {
+               const int vk = key_map_.action(key);
+               if (vk != 0 && display_) emit keyUp(vk);
              }},
-            key_repeat) {
+            key_repeat, [this](int key) { return key_map_.action(key) == keys::kControl; }) {
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -225,6 +234,12 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::mouseMove, &c, &DeviceController::mouse_move);
   connect(this, &GameWindow::keyDown, &c, &DeviceController::key_down);
   connect(this, &GameWindow::keyUp, &c, &DeviceController::key_up);
+  connect(this, &GameWindow::pauseKey, &c, &DeviceController::toggle_pause);
+  connect(this, &GameWindow::muteKey, &c, &DeviceController::toggle_mute);
+  connect(this, &GameWindow::inactive, &c, &DeviceController::window_inactive);
+  connect(this, &GameWindow::active, &c, &DeviceController::window_active);
+  connect(&c, &DeviceController::state_changed, this,
+          [this](bool paused, bool muted) { setWindowTitle(game_window_title(paused, muted)); });
   connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {
     const QRect area(origin_ + r.topLeft() * zoom_, r.size() * zoom_);
     changed_ += area;
@@ -355,7 +370,7 @@ bool GameWindow::event(QEvent* event) {
     // taken by the window, so that no shortcut acts on it; it then comes on
     // as an ordinary key press.
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (virtual_key(key->key()) != 0) {
+    if (tracked(key->key())) {
       const HeldKeys::Press press = take_press(*key);
       override_press_ = TakenPress{key->key(), key->timestamp(), key->isAutoRepeat(), press};
       if (press != HeldKeys::Press::New) {
@@ -386,21 +401,35 @@ HeldKeys::Press GameWindow::take_press(const QKeyEvent& event) {
   if (taken && taken->key == event.key() && taken->time == event.timestamp() &&
       taken->auto_repeat == event.isAutoRepeat())
     return taken->press;
-  return keys_.press(virtual_key(event.key()), event.timestamp(), event.isAutoRepeat());
+  return keys_.press(event.key(), event.timestamp(), event.isAutoRepeat());
+}
+
+bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
+  const bool pause = qt_key == Qt::Key_P || qt_key == Qt::Key_Pause;
+  if (!pause && qt_key != Qt::Key_M) return false;
+  // A held key acts once.
+  if (press != HeldKeys::Press::New || !display_) return true;
+  if (pause) {
+    emit pauseKey();
+  } else {
+    emit muteKey();
+  }
+  return true;
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
-  const int vk = virtual_key(event->key());
-  if (vk == 0) return QWidget::keyPressEvent(event);
-  if (take_press(*event) != HeldKeys::Press::Dropped && display_) emit keyDown(vk);
+  if (!tracked(event->key())) return QWidget::keyPressEvent(event);
+  const HeldKeys::Press press = take_press(*event);
+  if (take_window_key(event->key(), press)) return;
+  const int vk = key_map_.action(event->key());
+  if (vk != 0 && press != HeldKeys::Press::Dropped && display_) emit keyDown(vk);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   override_press_.reset();
-  const int vk = virtual_key(event->key());
-  if (vk == 0) return QWidget::keyReleaseEvent(event);
+  if (!tracked(event->key())) return QWidget::keyReleaseEvent(event);
   // The device gets the release from keys_, once it is sure that no repeat's press follows.
-  keys_.release(vk, event->timestamp(), event->isAutoRepeat());
+  keys_.release(event->key(), event->timestamp(), event->isAutoRepeat());
 }
 
 void GameWindow::focusOutEvent(QFocusEvent* event) {
@@ -414,6 +443,10 @@ void GameWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void GameWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activate) on_activate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit active();
+  if ((event->type() == QEvent::ActivationChange && !isActiveWindow()) ||
+      (event->type() == QEvent::WindowStateChange && isMinimized()))
+    emit inactive();
   QWidget::changeEvent(event);
 }
 

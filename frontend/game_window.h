@@ -11,6 +11,7 @@
 #include "elements/display.h"
 #include "held_keys.h"
 #include "input.h"
+#include "key_map.h"
 #include "pictures.h"
 #include "qt_timer_host.h"
 
@@ -36,6 +37,9 @@ QPoint parked_position(int zoom, const QRect& desktop);
 
 // Windows virtual-key code of a Qt key, or 0 when it has none.
 int virtual_key(int qt_key);
+
+// The window's title, which says whether the game is paused and whether it is muted.
+QString game_window_title(bool paused, bool muted);
 
 class GameWindow : public QWidget {
   Q_OBJECT
@@ -72,6 +76,8 @@ class GameWindow : public QWidget {
   void attach(DeviceController& controller);
   // Draws these elements; input goes only to the signals below.
   void set_display(const Display* display);
+  // Which keys play; until set, the arrow keys and Control.
+  void set_key_map(const KeyMap& map) { key_map_ = map; }
 
   // Sinks for the application's handlers.
   std::function<void()> on_activate;                           // every activation
@@ -93,6 +99,12 @@ class GameWindow : public QWidget {
   void mouseMove(zampo::ElementId target, zampo::ShiftState shift, int x, int y);
   void keyDown(int virtual_key);
   void keyUp(int virtual_key);
+  // The window's own keys, pressed (not repeats): P or Pause, and M.
+  void pauseKey();
+  void muteKey();
+  // The window was minimised or lost the keyboard to another window; it has it again.
+  void inactive();
+  void active();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -126,6 +138,10 @@ class GameWindow : public QWidget {
   // What a press is to the device; a press is taken in once, whether it
   // comes as a shortcut override, a key press or both.
   HeldKeys::Press take_press(const QKeyEvent& event);
+  // Keys that go through keys_: those that play and those with a virtual-key code.
+  bool tracked(int qt_key) const { return key_map_.action(qt_key) != 0 || virtual_key(qt_key) != 0; }
+  // Acts on P, Pause and M; false for every other key.
+  bool take_window_key(int qt_key, HeldKeys::Press press);
 
   const PictureSet& pictures_;
   int zoom_;
@@ -144,8 +160,9 @@ class GameWindow : public QWidget {
   ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted
+  KeyMap key_map_;
   QtTimerHost key_timers_;
-  HeldKeys keys_;
+  HeldKeys keys_;  // by Qt key
   struct TakenPress {
     int key;
     quint64 time;

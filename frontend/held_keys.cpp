@@ -13,14 +13,13 @@ RepeatTiming desktop_repeat_timing() {
   return timing;
 }
 
-HeldKeys::HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing)
+HeldKeys::HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing, std::function<bool(int key)> repeats_itself)
     : timers_(timers),
       sink_(std::move(sink)),
       timing_(timing),
+      repeats_itself_(repeats_itself ? std::move(repeats_itself) : [](int key) { return key == keys::kControl; }),
       settle_timer_(timers_.add_timer([this] { settle(); })),
       repeat_timer_(timers_.add_timer([this] { repeat_tick(); })) {}
-
-bool HeldKeys::repeats_itself(int virtual_key) { return virtual_key == keys::kControl; }
 
 bool HeldKeys::down(int virtual_key) const {
   const auto k = keys_.find(virtual_key);
@@ -37,7 +36,7 @@ HeldKeys::Press HeldKeys::press(int virtual_key, std::uint64_t time, bool auto_r
     k.down = true;
     last_ = virtual_key;
     stop_repeat();
-    if (repeats_itself(virtual_key)) start_repeat(timing_.delay_ms);
+    if (repeats_itself_(virtual_key)) start_repeat(timing_.delay_ms);
     return Press::New;
   }
 
@@ -49,7 +48,7 @@ HeldKeys::Press HeldKeys::press(int virtual_key, std::uint64_t time, bool auto_r
   k.releasing = false;
   if (unknown && last_ == 0) last_ = virtual_key;
   if (virtual_key != last_) return Press::Dropped;
-  if (!repeats_itself(virtual_key)) return Press::Repeat;
+  if (!repeats_itself_(virtual_key)) return Press::Repeat;
   // The release held back stopped the repeat: it goes on at the rate.
   if (!repeating_) start_repeat(timing_.interval_ms);
   return Press::Dropped;

@@ -45,7 +45,9 @@ class HeldKeys {
     Dropped,  // a repeat the device does not get
   };
 
-  HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing);
+  // Keys are told apart by their codes; those for which repeats_itself is true
+  // repeat here as CTRL does (by default CTRL's virtual-key code alone).
+  HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing, std::function<bool(int key)> repeats_itself = {});
 
   // A press or release from the window system, with its time stamp (0: none
   // known) and auto-repeat flag. The caller hands on the presses it is told
@@ -65,7 +67,6 @@ class HeldKeys {
     bool released = false;   // release_time holds the last release
     std::uint64_t release_time = 0;
   };
-  static bool repeats_itself(int virtual_key);
   void settle();
   void finish_release(int virtual_key, Key& key);
   void start_repeat(unsigned first_ms);
@@ -75,6 +76,7 @@ class HeldKeys {
   TimerHost& timers_;
   KeySink sink_;
   RepeatTiming timing_;
+  std::function<bool(int key)> repeats_itself_;
   int settle_timer_;
   int repeat_timer_;
   int last_ = 0;            // the key pressed last, while it is down; 0 for none

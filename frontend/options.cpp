@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "key_map.h"
 #include "product.h"
 #include "settings_values.h"
 
@@ -41,7 +42,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(
       QString(kApplicationTitle) +
-      "\nClick the device's lid open; the arrow keys move, CTRL strikes, F11 toggles fullscreen."
+      "\nClick the device's lid open; the arrow keys move, CTRL strikes (other keys: below), F11 toggles\n"
+      "fullscreen."
       "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
@@ -62,7 +64,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
     return finish(2, program + ": " + what + "\n" + usage(parser, program));
   };
   if (!parser.parse(arguments)) return wrong(parser.errorText());
-  if (parser.isSet(help)) return finish(0, usage(parser, program));
+  if (parser.isSet(help)) return finish(0, usage(parser, program) + keys_help());
   if (parser.isSet(version)) return finish(0, QString("%1 %2\n").arg(kApplicationTitle, kProgramVersion));
   if (!parser.positionalArguments().isEmpty()) {
     return wrong(QString("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));

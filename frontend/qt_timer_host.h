@@ -15,7 +15,7 @@
 
 namespace zampo {
 
-class QtTimerHost : public TimerHost {
+class QtTimerHost : public PausableTimerHost {
  public:
   // Every tick runs through guard, which reports what a handler raises.
   using Guard = std::function<void(const std::function<void()>&)>;
@@ -32,9 +32,9 @@ class QtTimerHost : public TimerHost {
   // tick already due but not yet delivered keeps none) and delivers nothing
   // until resume(), which counts that time from then. Timers armed or disarmed
   // meanwhile take effect at resume().
-  void pause();
-  void resume();
-  bool paused() const { return paused_; }
+  void pause() override;
+  void resume() override;
+  bool paused() const override { return paused_; }
 
  private:
   struct Timer {

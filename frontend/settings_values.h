@@ -16,4 +16,10 @@ inline constexpr SettingSpec kZoom{"Zoom", 1, 1, 4};
 // 1 when the game window fills the screen, 0 when it is the device alone.
 inline constexpr SettingSpec kFullscreen{"Fullscreen", 0, 0, 1};
 
+// The sound muted (1) or heard (0), as M last left it.
+inline constexpr SettingSpec kMuted{"Muted", 0, 0, 1};
+
+// 1: the game pauses when its window is minimised or loses the keyboard.
+inline constexpr SettingSpec kPauseWhenInactive{"PauseWhenInactive", 0, 0, 1};
+
 }  // namespace zampo::setting

@@ -76,7 +76,7 @@ void FileSettings::open_or_create_key() noexcept {
   }
 }
 
-int FileSettings::ReadInteger(const std::string&, const std::string& name, int def) {
+std::optional<std::string> FileSettings::read_text(const std::string& name) {
   FileContents contents;
   try {
     contents = read_settings_file(file_);
@@ -84,11 +84,17 @@ int FileSettings::ReadInteger(const std::string&, const std::string& name, int d
     throw SettingsError(std::string("Cannot read the settings: ") + e.what());
   }
   // A key that cannot be opened reads as the defaults.
-  if (contents.state != FileContents::State::Read) return def;
-  const ValueLookup v = find_value(SettingsText::decode(contents.bytes), name);
+  if (contents.state != FileContents::State::Read) return std::nullopt;
+  ValueLookup v = find_value(SettingsText::decode(contents.bytes), name);
   if (v.kind == ValueLookup::Kind::OtherType) throw SettingsError("Invalid data type for '" + name + "'");
+  if (v.kind != ValueLookup::Kind::Text) return std::nullopt;
+  return std::move(v.text);
+}
+
+int FileSettings::ReadInteger(const std::string&, const std::string& name, int def) {
+  const auto text = read_text(name);
   int result = 0;
-  return v.kind == ValueLookup::Kind::Text && parse_int32(v.text, result) ? result : def;
+  return text && parse_int32(*text, result) ? result : def;
 }
 
 void FileSettings::WriteInteger(const std::string&, const std::string& name, int value) {

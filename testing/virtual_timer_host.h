@@ -10,7 +10,7 @@
 
 namespace zampo {
 
-class VirtualTimerHost : public TimerHost {
+class VirtualTimerHost : public PausableTimerHost {
  public:
   int add_timer(Tick tick) override;
   void arm(int id, unsigned interval_ms) override;
@@ -25,9 +25,9 @@ class VirtualTimerHost : public TimerHost {
 
   // Holds every timer: each armed one keeps the time left to its next tick and
   // delivers nothing until resume(), which counts that time from then.
-  void pause();
-  void resume();
-  bool paused() const { return paused_; }
+  void pause() override;
+  void resume() override;
+  bool paused() const override { return paused_; }
 
  private:
   struct Entry {

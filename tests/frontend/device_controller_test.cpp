@@ -9,6 +9,8 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "no_pictures.h"
+#include "settings_values.h"
+#include "virtual_timer_host.h"
 
 using namespace zampo;
 
@@ -35,6 +37,50 @@ struct Rig {
   Rig() {
     controller.report_error = [this](QWidget* parent, const QString& text) { reported.append({parent, text}); };
     window.attach(controller);
+  }
+};
+
+// Virtual timers that log every tick: which timer, at what time.
+struct LoggedTimers : VirtualTimerHost {
+  std::vector<std::pair<int, std::uint64_t>> ticks;
+  int add_timer(Tick tick) override {
+    const int id = static_cast<int>(count_++);
+    return VirtualTimerHost::add_timer([this, id, tick] {
+      ticks.emplace_back(id, now());
+      tick();
+    });
+  }
+
+ private:
+  std::size_t count_ = 0;
+};
+
+// A controller on virtual timers, with a mute switch that records.
+struct TimedRig {
+  testing::FixedClock clock;
+  testing::SeededRandom random{7};
+  testing::RecordingSoundLibrary sound_library;
+  testing::MemorySettings settings;
+  testing::FakeWindow window_host;
+  LoggedTimers timers;
+  std::vector<bool> mutes;
+  DeviceController controller{
+      {clock, random, sound_library, settings, window_host, &timers, [this](bool muted) { mutes.push_back(muted); }}};
+  QList<QString> reported;
+
+  TimedRig() {
+    controller.report_error = [this](QWidget*, const QString& text) { reported.append(text); };
+  }
+  void click(ElementId id) {
+    const auto& s = element_info(id);
+    controller.mouse_down(id, MouseButton::Left, {}, s.width / 2, s.height / 2);
+    controller.mouse_up(id, MouseButton::Left, {}, s.width / 2, s.height / 2);
+  }
+  // The lid opened and GAME A pressed: the intro and its timers run.
+  void start_game() {
+    controller.form_create();
+    click(Sh_Open);
+    click(Puls_GameA);
   }
 };
 
@@ -99,6 +145,166 @@ class DeviceControllerTest : public QObject {
     r.controller.form_create();
     QCOMPARE(r.reported.size(), 1);
     QCOMPARE(r.controller.device().GameMode, int(ModeAllSegments));
+  }
+
+  // Paused for 5 s at any moment, every timer's ticks come exactly 5 s later
+  // than they would have: each kept the time it had left.
+  void aPauseKeepsEachTimersRemainingTime() {
+    constexpr std::uint64_t kPlay = 10000;  // the intro, then the game
+    TimedRig plain;
+    plain.start_game();
+    plain.timers.advance(kPlay);
+    const auto& ticks = plain.timers.ticks;
+    std::set<int> ids;
+    for (const auto& t : ticks) ids.insert(t.first);
+    QVERIFY2(ids.size() >= 2, "the game runs more than one timer");
+    // Paused 120 ms before a tick that comes after the first few.
+    const auto due = std::find_if(ticks.begin(), ticks.end(),
+                                  [&](const auto& t) { return t.first != ticks.front().first && t.second >= 300; });
+    QVERIFY(due != ticks.end());
+    const std::uint64_t pause_at = due->second - 120;
+
+    TimedRig paused;
+    paused.start_game();
+    paused.timers.advance(pause_at);
+    paused.controller.toggle_pause();
+    QVERIFY(paused.controller.paused());
+    const auto before = paused.timers.ticks.size();
+    paused.timers.advance(5000);
+    QCOMPARE(paused.timers.ticks.size(), before);
+    paused.controller.toggle_pause();
+    QVERIFY(!paused.controller.paused());
+    paused.timers.advance(kPlay - pause_at);
+
+    auto expected = ticks;
+    for (auto& t : expected) {
+      if (t.second > pause_at) t.second += 5000;
+    }
+    QCOMPARE(paused.timers.ticks, expected);
+    QVERIFY(std::count(expected.begin(), expected.end(), std::pair(due->first, pause_at + 5000 + 120)) == 1);
+  }
+
+  void pausingStopsTheSoundAndSaysSo() {
+    TimedRig r;
+    r.controller.form_create();
+    QVERIFY(r.controller.start_sound(1));
+    r.controller.set_sound_enabled(true);
+    QSignalSpy state(&r.controller, &DeviceController::state_changed);
+    r.sound_library.calls.clear();
+    r.controller.set_paused(true);
+    QCOMPARE(r.sound_library.calls, std::vector<std::string>({"Stop -3"}));
+    r.controller.set_paused(true);  // already paused: nothing more
+    r.controller.set_paused(false);
+    QCOMPARE(state.count(), 2);
+    QCOMPARE(state[0], QVariantList({true, false}));
+    QCOMPARE(state[1], QVariantList({false, false}));
+  }
+
+  // While paused the device's keys and buttons do nothing; releases of what
+  // it saw pressed reach it on resuming; dragging the window goes on.
+  void whilePausedKeysAndButtonsDoNothingButDraggingGoesOn() {
+    TimedRig r;
+    r.controller.form_create();
+    Device& d = r.controller.device();
+    r.controller.key_down(keys::kControl);
+    QVERIFY(!d.display().visible(Puls_Hit));
+    r.controller.set_paused(true);
+    r.click(Sh_Open);
+    QVERIFY(!d.LidOpen);
+    r.controller.key_up(keys::kControl);
+    QVERIFY2(!d.display().visible(Puls_Hit), "the screen stays as it is");
+    r.controller.key_down(keys::kLeft);
+    r.controller.key_up(keys::kLeft);  // pressed while paused: its release is not held back
+    r.controller.mouse_down(Im_Base, MouseButton::Left, {}, 10, 10);
+    r.controller.mouse_move(Im_Base, {.left = true}, 30, 50);
+    r.controller.mouse_up(Im_Base, MouseButton::Left, {}, 30, 50);
+    QCOMPARE(QPoint(r.window_host.x, r.window_host.y), QPoint(-400 + 20, 40));
+    r.controller.set_paused(false);
+    QVERIFY(d.display().visible(Puls_Hit));
+    QVERIFY(!d.LidOpen);
+    r.click(Sh_Open);
+    QVERIFY(d.LidOpen);
+    QVERIFY(r.reported.isEmpty());
+  }
+
+  // M mutes and unmutes, the choice stored and taken up at the next start.
+  void muteIsToggledAndStored() {
+    TimedRig r;
+    r.controller.form_create();
+    QCOMPARE(r.mutes, std::vector<bool>({false}));
+    r.controller.toggle_mute();
+    QVERIFY(r.controller.muted());
+    r.controller.toggle_mute();
+    r.controller.toggle_mute();
+    QCOMPARE(r.mutes, std::vector<bool>({false, true, false, true}));
+    QCOMPARE(r.settings.writes, std::vector<std::string>({"Muted=1", "Muted=0", "Muted=1"}));
+
+    TimedRig next;
+    next.settings.text = r.settings.text;
+    next.controller.form_create();
+    QVERIFY(next.controller.muted());
+    QCOMPARE(next.mutes, std::vector<bool>({true}));
+  }
+
+  void aWindowLeftPausesOnlyWhenTheStoredSettingAsks_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("pauses");
+    QTest::newRow("missing") << QString() << false;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("out of range") << "2" << false;
+  }
+  void aWindowLeftPausesOnlyWhenTheStoredSettingAsks() {
+    QFETCH(QString, stored);
+    QFETCH(bool, pauses);
+    TimedRig r;
+    if (!stored.isNull()) r.settings.text["pausewheninactive"] = stored.toStdString();
+    r.controller.form_create();
+    r.controller.window_inactive();
+    QCOMPARE(r.controller.paused(), pauses);
+    r.controller.window_active();
+    QVERIFY(!r.controller.paused());
+  }
+
+  // A pause of the player's own outlasts the window's coming back; one made by
+  // leaving the window ends there, unless the player resumed and paused again.
+  void onlyAPauseMadeByLeavingTheWindowEndsWhenItComesBack() {
+    TimedRig r;
+    r.settings.text["pausewheninactive"] = "1";
+    r.controller.form_create();
+    r.controller.toggle_pause();
+    r.controller.window_inactive();
+    r.controller.window_active();
+    QVERIFY(r.controller.paused());
+    r.controller.toggle_pause();
+    r.controller.window_inactive();
+    r.controller.toggle_pause();
+    r.controller.toggle_pause();
+    r.controller.window_active();
+    QVERIFY(r.controller.paused());
+  }
+
+  // Through the window: P and Pause pause and resume, M mutes, the title says so.
+  void theWindowsKeysPauseAndMuteAndTheTitleSaysSo() {
+    Rig r;
+    r.controller.form_create();
+    QCOMPARE(r.window.windowTitle(), QString(kGameWindowTitle));
+    QTest::keyClick(&r.window, Qt::Key_P);
+    QVERIFY(r.controller.paused());
+    QCOMPARE(r.window.windowTitle(), QString(kGameWindowTitle) + " - Paused");
+    QTest::keyClick(&r.window, Qt::Key_M);
+    QVERIFY(r.controller.muted());
+    QCOMPARE(r.window.windowTitle(), QString(kGameWindowTitle) + " - Paused - Muted");
+    QTest::keyPress(&r.window, Qt::Key_Control);
+    QVERIFY(r.controller.display().visible(Puls_Hit));
+    QTest::keyRelease(&r.window, Qt::Key_Control);
+    QTest::qWait(2 * kReleaseHoldMs);
+    QTest::keyClick(&r.window, Qt::Key_Pause);
+    QVERIFY(!r.controller.paused());
+    QTest::keyClick(&r.window, Qt::Key_M);
+    QCOMPARE(r.window.windowTitle(), QString(kGameWindowTitle));
+    QTest::keyPress(&r.window, Qt::Key_Control);
+    QVERIFY(!r.controller.display().visible(Puls_Hit));
   }
 
   void soundStartReportsAMissingFirstSample() {

@@ -57,6 +57,8 @@ struct Harness {
   }
 };
 
+using Stored = std::map<std::string, std::string>;
+
 QStringList keys_seen(const Harness& h) {
   QStringList seen;
   for (const auto& e : h.events) {
@@ -234,6 +236,56 @@ class GameWindowTest : public QObject {
     QCOMPARE(keys_seen(h).count("keydown 17"), downs);
     // A release that never came is not made up.
     QCOMPARE(keys_seen(h).count("keyup 17"), focusLost ? 0 : 1);
+  }
+
+  // The keys the player chose play and no other; a chosen hit key repeats as CTRL does.
+  void theChosenKeysPlayAndAChosenHitKeyRepeats() {
+    Harness h({}, RepeatTiming{50, 10});
+    QStringList complaints;
+    const Stored stored = {{"KeysLeft", "A"}, {"KeysHit", "Space"}};
+    h.window->set_key_map(KeyMap::from(
+        [&](const char* name) -> std::optional<std::string> {
+          const auto it = stored.find(name);
+          return it == stored.end() ? std::nullopt : std::optional(it->second);
+        },
+        complaints));
+    QVERIFY(complaints.isEmpty());
+    h.window->show();
+    h.window->activateWindow();
+    QTRY_VERIFY(h.window->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_A, Qt::Key_Right, Qt::Key_Control}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(h.window.get(), &press);
+      QApplication::sendEvent(h.window.get(), &release);
+      QTest::qWait(2 * kReleaseHoldMs);
+    }
+    QCOMPARE(keys_seen(h), QStringList({"keydown 37", "keyup 37", "keydown 39", "keyup 39"}));
+
+    h.events.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(h.window.get(), &press);
+    QTRY_VERIFY(keys_seen(h).count("keydown 17") >= 3);
+    QApplication::sendEvent(h.window.get(), &release);
+    QTRY_COMPARE(keys_seen(h).count("keyup 17"), 1);
+  }
+
+  // P, Pause and M are the window's: each press acts once, held or not, and never reaches the device.
+  void theWindowsOwnKeysActOnceAndNeverPlay() {
+    Harness h;
+    QSignalSpy pause(h.window.get(), &GameWindow::pauseKey);
+    QSignalSpy mute(h.window.get(), &GameWindow::muteKey);
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_Pause, Qt::Key_M}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      for (QKeyEvent* e : {&press, &repeat, &repeat, &release}) QApplication::sendEvent(h.window.get(), e);
+      QTest::qWait(2 * kReleaseHoldMs);
+    }
+    QCOMPARE(pause.count(), 2);
+    QCOMPARE(mute.count(), 1);
+    QCOMPARE(keys_seen(h), QStringList());
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "product.h"
@@ -102,6 +103,32 @@ class OptionsTest : public QObject {
     if (exitCode != 0) QCOMPARE(stdout_text, QString());
     QVERIFY2(stdout_text.contains(out), qPrintable(stdout_text));
     QVERIFY2(stderr_text.contains(err), qPrintable(stderr_text));
+  }
+
+  // --help shows the keys that play, as the settings file chooses them, and the file.
+  void helpShowsTheKeysInUseAndTheirFile() {
+    QTemporaryDir config;
+    QVERIFY(QDir().mkpath(config.filePath("Tramonto")));
+    const QString path = config.filePath("Tramonto/ZampoVistalunga.reg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"KeysHit\"=\"ctrl, space\"\n");
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("XDG_CONFIG_HOME", config.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(ZAMPO_PROGRAM, {"--help"});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    for (const QString& part :
+         {QString("move left:  Left             (KeysLeft)"), QString("move right: Right            (KeysRight)"),
+          QString("hammer:     Space,Control    (KeysHit)"), path}) {
+      QVERIFY2(out.contains(part), qPrintable(part + " not in:\n" + out));
+    }
   }
 };
 

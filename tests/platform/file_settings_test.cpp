@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -86,6 +87,30 @@ TEST_F(FileSettingsTest, ReadingRulesOfTheFileAndOfTheTestsStore) {
     if (c.stored) memory.text["hiscorea"] = std::string(c.stored).substr(1, std::strlen(c.stored) - 2);
     EXPECT_EQ(memory.ReadInteger("", "HiscoreA", 33), c.expected);
   }
+}
+
+// A text value is read with the escapes of the file undone; only a text value is one.
+TEST_F(FileSettingsTest, ATextValueReadsWithItsEscapesUndone) {
+  struct Case {
+    const char* stored;  // line after the name, or null for no value
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, std::nullopt},
+      {"\"\"", ""},
+      {"\"Left,A\"", "Left,A"},
+      {"\"\\\\,\\\"\"", "\\,\""},  // a backslash and a quote, each escaped
+      {"\"Space\\0rest\"", "Space0rest"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+    write_file(c.stored ? std::string("\"KeysHit\"=") + c.stored + "\n" : "");
+    FileSettings s(file_);
+    EXPECT_EQ(s.read_text("keyshit"), c.expected);
+  }
+  write_file("\"KeysHit\"=hex:41,00\n");
+  EXPECT_THROW(FileSettings(file_).read_text("KeysHit"), SettingsError);
+  EXPECT_EQ(FileSettings(dir_ / "none.reg").read_text("KeysHit"), std::nullopt);
 }
 
 TEST_F(FileSettingsTest, MissingFileReadsAsDefaultAndOpeningCreatesTheKey) {
