@@ -53,23 +53,17 @@ int run_simulator(int argc, char** argv) {
   // Only the game window's close ends the program; the launcher and About box just hide.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const auto picture_failure = [](const std::exception& e) {
+  PictureSet pictures;
+  LauncherPhotos photos;
+  try {
+    const QString picture_dir = QCoreApplication::applicationDirPath() + "/pictures";
+    pictures = PictureSet::load(picture_dir);
+    photos = LauncherPhotos::load(picture_dir);
+  } catch (const std::exception& e) {
     // Also on the error stream, for whoever started the program from a terminal or a script.
     std::fprintf(stderr, "%s\n", e.what());
     show_error_box(nullptr, QString::fromUtf8(e.what()));
     return 1;
-  };
-  // Every picture's header is checked now; the game window's pictures decode
-  // while the windows are built and are waited for before it is shown.
-  PictureSet pictures;
-  std::optional<PictureLoader> loading;
-  LauncherPhotos photos;
-  try {
-    const QString picture_dir = QCoreApplication::applicationDirPath() + "/pictures";
-    loading.emplace(picture_dir);
-    photos = LauncherPhotos::load(picture_dir);
-  } catch (const std::exception& e) {
-    return picture_failure(e);
   }
 
   SystemClock clock;
@@ -93,6 +87,8 @@ int run_simulator(int argc, char** argv) {
   GameWindow Form1(pictures);
   // The zoom asked for stays stored; the window takes what fits the screen.
   Form1.fit_zoom(zoom);
+  // Outside the device's edge the desktop shows through, and takes the clicks.
+  Form1.set_outline(device_outline(pictures.pixmap(Im_Base, false).toImage()));
   Form1.set_fullscreen(fullscreen);
   Form1.on_fullscreen_toggled = [&settings, &Form1](bool on) {
     run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
@@ -113,15 +109,6 @@ int run_simulator(int argc, char** argv) {
   AboutForm about(photos.Im_Foto);
   splash.set_about(about);
   attach_launcher(Form1, splash);
-
-  try {
-    pictures = loading->take();
-  } catch (const std::exception& e) {
-    splash.hide();
-    return picture_failure(e);
-  }
-  // Outside the device's edge the desktop shows through, and takes the clicks.
-  Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
 
   // Game controllers, when SDL's controller layer starts; the program runs as well without.
   // SDL starts one idle poll period after the windows are up, off the path to their first paint.
