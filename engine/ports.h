@@ -129,13 +129,13 @@ struct SettingSpec {
 };
 
 // The stored value under the store's reading rules; one outside the range reads as the fallback.
-inline int read_setting(SettingsStore& store, const SettingSpec& spec) {
-  const int value = store.ReadInteger("", spec.name, spec.fallback);
-  return spec.holds(value) ? value : spec.fallback;
+inline int read_setting(SettingsStore& store, const SettingSpec& setting) {
+  const int value = store.ReadInteger("", setting.name, setting.fallback);
+  return setting.holds(value) ? value : setting.fallback;
 }
 
-inline void write_setting(SettingsStore& store, const SettingSpec& spec, int value) {
-  store.WriteInteger("", spec.name, value);
+inline void write_setting(SettingsStore& store, const SettingSpec& setting, int value) {
+  store.WriteInteger("", setting.name, value);
 }
 
 namespace setting {

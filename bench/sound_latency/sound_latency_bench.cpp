@@ -75,12 +75,12 @@ double now() { return std::chrono::duration<double>(Steady::now().time_since_epo
 class MonitorRecorder {
  public:
   MonitorRecorder() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kChunkFrames * 2;
     int error = 0;
-    pa_ = pa_simple_new(nullptr, "sound latency bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "sink monitor", &spec,
+    pa_ = pa_simple_new(nullptr, "sound latency bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "sink monitor", &format,
                         nullptr, &attr, &error);
     if (!pa_) {
       std::fprintf(stderr, "cannot record the sink's monitor: %s\n", pa_strerror(error));

@@ -199,7 +199,8 @@ wait_shown() { wait_for 10 "the program shows $(shown_windows) windows, not $1" 
 
 # --- the launcher -----------------------------------------------------------------
 # A click that comes before the launcher takes clicks is lost: each of these
-# clicks until the click has acted.
+# clicks until the click has acted, waiting long enough between clicks that a
+# slow program does not get the same click twice.
 
 # Clicks a point of a window given from its top-left corner.
 click_in() { # window x y
@@ -214,7 +215,7 @@ choose_sound() { # launcher Home|End
   n=$(shown_windows)
   open_list() {
     click_in "$launcher" 187 308
-    poll_until 1 shows_windows $((n + 1))
+    poll_until 3 shows_windows $((n + 1))
   }
   wait_for 10 "the sound list does not open" open_list
   xdotool key "$2" Return
