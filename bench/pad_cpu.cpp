@@ -52,7 +52,7 @@ enum class Run { NoPolling, NoPad, PadStill, PadSwept };
 
 double measure(Run run, int seconds, const PictureSet& pictures) {
   SystemClock clock;
-  TimeSeededRandom random;
+  SystemRandom random;
   NullSound sound;
   MemoryStore settings;
   GameWindow window(pictures);

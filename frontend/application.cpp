@@ -67,7 +67,7 @@ int run_simulator(int argc, char** argv) {
   }
 
   SystemClock clock;
-  TimeSeededRandom random;
+  SystemRandom random;
   DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
   FileSettings settings(FileSettings::default_path());
 

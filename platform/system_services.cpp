@@ -17,18 +17,12 @@ LocalTime SystemClock::now() {
   return {local.tm_hour, local.tm_min};
 }
 
-void TimeSeededRandom::reseed() {
+long long SystemRandom::microseconds_of_day() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
   std::tm local{};
   localtime_r(&tv.tv_sec, &local);
-  const long long us_of_day = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000000LL + tv.tv_usec;
-  engine_.seed(static_cast<std::mt19937::result_type>(us_of_day));
-}
-
-int TimeSeededRandom::draw(int n) {
-  if (n <= 0) return 0;
-  return std::uniform_int_distribution<int>(0, n - 1)(engine_);
+  return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000000LL + tv.tv_usec;
 }
 
 std::filesystem::path home_from_user_database() {

@@ -3,9 +3,9 @@
 // user's home folder as the user database records it.
 
 #include <filesystem>
-#include <random>
 
 #include "ports.h"
+#include "time_seeded_draws.h"
 
 namespace zampo {
 
@@ -14,14 +14,10 @@ class SystemClock : public Clock {
   LocalTime now() override;
 };
 
-// Reseeded from the time of day (microseconds since midnight) before each draw.
-class TimeSeededRandom : public Random {
- public:
-  void reseed() override;
-  int draw(int n) override;
-
- private:
-  std::mt19937 engine_;
+// The game's draws, seeded from the system's local time of day.
+class SystemRandom : public TimeSeededRandom {
+ protected:
+  long long microseconds_of_day() override;
 };
 
 // The home folder of the user running the program from the user database (not

@@ -70,7 +70,7 @@ double measure_play(const QString& run_dir, const PictureSet& pictures, const La
   QTemporaryDir config;
   write_sound_mode_0(config.path());
   SystemClock clock;
-  TimeSeededRandom random;
+  SystemRandom random;
   SdlSoundLibrary library;
   FileSettings settings((config.path() + "/Tramonto/ZampoVistalunga.reg").toStdString());
   GameWindow Form1(pictures);
