@@ -11,34 +11,45 @@
 const earlyWakeMs = 2;
 
 function defaultWaker() {
-  const channel = new MessageChannel();
+  // The channel exists only while a tick is pending, so that an idle host holds nothing open.
+  let channel = null;
   let pending = null;
-  channel.port1.onmessage = () => {
-    const fn = pending;
+  let timeout;
+  const stop = () => {
+    if (timeout !== undefined) clearTimeout(timeout);
+    timeout = undefined;
     pending = null;
-    if (fn) fn();
+    if (channel) channel.port1.close();
+    channel = null;
+  };
+  const post = (fn) => {
+    if (!channel) {
+      channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        const run = pending;
+        pending = null;
+        if (run) run();
+      };
+    }
+    pending = fn;
+    channel.port2.postMessage(0);
   };
   return {
     // Runs fn after about ms; a new call replaces the previous one.
     later(fn, ms) {
-      if (this.timeout !== undefined) clearTimeout(this.timeout);
-      this.timeout = undefined;
+      if (timeout !== undefined) clearTimeout(timeout);
+      timeout = undefined;
       pending = null;
       if (ms > earlyWakeMs + 1) {
-        this.timeout = setTimeout(() => {
-          this.timeout = undefined;
+        timeout = setTimeout(() => {
+          timeout = undefined;
           fn();
         }, ms - earlyWakeMs);
       } else {
-        pending = fn;
-        channel.port2.postMessage(0);
+        post(fn);
       }
     },
-    cancel() {
-      if (this.timeout !== undefined) clearTimeout(this.timeout);
-      this.timeout = undefined;
-      pending = null;
-    },
+    cancel: stop,
   };
 }
 
