@@ -122,9 +122,9 @@ export async function newPage(browser, { width = 800, height = 700, deviceScaleF
 }
 
 // Server, browser and page for one test; everything is closed when fn ends.
-export async function withPage({ root = siteRoot, files, page: pageOptions } = {}, fn) {
+export async function withPage({ root = siteRoot, files, page: pageOptions, browserArgs } = {}, fn) {
   const server = await startServer({ root, files });
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ args: browserArgs });
   try {
     const page = await newPage(browser, pageOptions);
     return await fn({ page, server, browser });
