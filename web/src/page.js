@@ -1,40 +1,28 @@
 // The page: loads the engine and the pictures, shows the launcher, and after
 // PLAY the device on a canvas at its own pixels, whole-number zoom, redrawn
-// only where the engine changed something. Mouse, keys, touch and gamepad
-// reach the engine here; every other part of the page is a module of its own.
+// only where the engine changed something. The mouse on the device's elements
+// reaches the engine here; keys, touch, the game controller, the launcher,
+// the menus and the boxes are modules of their own, wired together here.
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
 import { WebSettingsStore, settings as settingValues } from './storage.js';
-import { loadPictures, preloadSamples } from './assets.js';
+import { loadPhoto, loadPictures, preloadSamples } from './assets.js';
 import { WebSoundLibrary, resumeOnFirstGesture } from './sound.js';
+import { showLauncher } from './launcher.js';
+import { AboutBox } from './about.js';
+import { PopupMenu } from './menu.js';
+import { Hints } from './hints.js';
+import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
+import { HeldKeys, KeyboardInput } from './keys.js';
+import { TouchPad } from './touch.js';
+import { GamepadInput } from './gamepad.js';
+import { showMessageBox } from './message_box.js';
+import { soundError } from './texts.js';
 
 export const deviceWidth = 380;
 export const deviceHeight = 580;
-const soundError = 'Sound folder unproperly installed. Read instructions then reinstall.';
-// The launcher's list, by the position "SoundMode" stores: the output kind, 0 for none.
-const soundOutputs = [1, 2, 0];
-
-// ---------------------------------------------------------------------------
-// The error box: one message at a time, on the page, with an OK button.
-// ---------------------------------------------------------------------------
-const errorQueue = [];
-export function showError(text, title = 'Error') {
-  errorQueue.push({ text, title });
-  if (errorQueue.length === 1) presentError();
-}
-function presentError() {
-  const box = document.getElementById('error-box');
-  const { text, title } = errorQueue[0];
-  box.querySelector('.title').textContent = title;
-  box.querySelector('.text').textContent = text;
-  box.hidden = false;
-  const ok = box.querySelector('button');
-  ok.onclick = () => {
-    box.hidden = true;
-    errorQueue.shift();
-    if (errorQueue.length) presentError();
-  };
-  ok.focus();
-}
+const version = '1.0.0';
+// The sound service's output on the page; the desktop's two outputs are one here.
+const webAudioOutput = 1;
 
 // ---------------------------------------------------------------------------
 // Drawing: a frame at the device's own size keeps the composed picture; a
@@ -55,14 +43,10 @@ export class DeviceView {
     this.frameRequested = false;
   }
 
-  // Device pixels become scale × scale canvas pixels; cssScale is the size on the page per device pixel.
-  setScale(scale, cssScale) {
+  // The canvas was sized for scale × scale canvas pixels per device pixel: all of it is drawn again.
+  setScale(scale) {
     this.scale = scale;
-    this.canvas.width = deviceWidth * scale;
-    this.canvas.height = deviceHeight * scale;
-    this.canvas.style.width = `${deviceWidth * cssScale}px`;
-    this.canvas.style.height = `${deviceHeight * cssScale}px`;
-    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.context = this.canvas.getContext('2d');
     this.context.imageSmoothingEnabled = false;
     this.invalidate(0, 0, deviceWidth, deviceHeight);
   }
@@ -116,176 +100,156 @@ export class DeviceView {
 }
 
 // ---------------------------------------------------------------------------
-// Zoom: the largest whole zoom (1 to 4) at which the device fits the window,
-// or the stored one when it fits; the canvas has a whole number of screen
-// pixels per device pixel, so they stay square and sharp.
+// Mouse: the element under the first press receives that press, the release
+// and every move until all buttons are up, in its own coordinates, as on the
+// desktop. Touches are the touch pad's, or come on as the browser's mouse events.
 // ---------------------------------------------------------------------------
-export function fittingZoom(viewportWidth, viewportHeight) {
-  let zoom = 4;
-  while (zoom > 1 && (deviceWidth * zoom > viewportWidth || deviceHeight * zoom > viewportHeight)) zoom -= 1;
-  return zoom;
+export function devicePoint(canvas, event) {
+  const box = canvas.getBoundingClientRect();
+  return [
+    Math.floor(((event.clientX - box.left) * deviceWidth) / box.width),
+    Math.floor(((event.clientY - box.top) * deviceHeight) / box.height),
+  ];
 }
 
-function chooseScale(store) {
-  const fit = fittingZoom(window.innerWidth, window.innerHeight);
-  let stored = 0;
-  try {
-    const asked = Number(new URLSearchParams(location.search).get('zoom'));
-    if (Number.isInteger(asked) && asked >= 1 && asked <= 4) store.write(settingValues.zoom, asked);
-    stored = store.readInteger('', settingValues.zoom.name, 0);
-  } catch {
-    // The store said so once already; the window decides.
-  }
-  const zoom = stored >= 1 && stored <= 4 ? Math.min(stored, fit) : fit;
-  const dpr = window.devicePixelRatio || 1;
-  const scale = Math.max(1, Math.round(zoom * dpr));
-  return { zoom, scale, cssScale: scale / dpr };
-}
-
-// ---------------------------------------------------------------------------
-// Mouse: the element under a press receives its release and every move
-// until all buttons are up, in its own coordinates, as on the desktop.
-// ---------------------------------------------------------------------------
 function wireMouse(canvas, engine) {
   let pressed = -1;
-  const devicePoint = (event) => {
-    const box = canvas.getBoundingClientRect();
-    return [
-      Math.floor(((event.clientX - box.left) * deviceWidth) / box.width),
-      Math.floor(((event.clientY - box.top) * deviceHeight) / box.height),
-    ];
-  };
   const local = (id, [x, y]) => [x - engine.elements[id].left, y - engine.elements[id].top];
-  const cursorAt = (point) => {
-    const id = engine.hitTest(...point);
-    const shape = id < 0 ? 'arrow' : engine.elements[id].cursor;
-    canvas.style.cursor = shape === 'hand' ? 'pointer' : shape === 'help' ? 'help' : 'default';
-    canvas.title = id < 0 ? '' : engine.elements[id].hint;
-  };
-
-  canvas.addEventListener('pointerdown', (event) => {
-    if (event.pointerType === 'touch') return;
-    const point = devicePoint(event);
-    if (pressed < 0) pressed = engine.hitTest(...point);
+  canvas.addEventListener('mousedown', (event) => {
+    const point = devicePoint(canvas, event);
+    if ((event.buttons & ~(1 << [0, 2, 1][event.button])) === 0 || pressed < 0) pressed = engine.hitTest(...point);
     if (pressed < 0) return;
-    canvas.setPointerCapture(event.pointerId);
     engine.mouseDown(pressed, event.button, shiftBits(event), ...local(pressed, point));
   });
-  canvas.addEventListener('pointerup', (event) => {
-    if (event.pointerType === 'touch' || pressed < 0) return;
+  // The release and the moves come wherever the pointer is by then.
+  window.addEventListener('mouseup', (event) => {
+    if (pressed < 0) return;
     const target = pressed;
     if (event.buttons === 0) pressed = -1;
-    const point = devicePoint(event);
-    engine.mouseUp(target, event.button, shiftBits(event), ...local(target, point));
-    cursorAt(point);
+    engine.mouseUp(target, event.button, shiftBits(event), ...local(target, devicePoint(canvas, event)));
   });
-  canvas.addEventListener('pointermove', (event) => {
-    if (event.pointerType === 'touch') return;
-    const point = devicePoint(event);
-    if (pressed < 0) cursorAt(point);
-    const target = pressed >= 0 ? pressed : engine.hitTest(...point);
+  window.addEventListener('mousemove', (event) => {
+    const point = devicePoint(canvas, event);
+    const target = pressed >= 0 ? pressed : event.target === canvas ? engine.hitTest(...point) : -1;
     if (target >= 0) engine.mouseMove(target, shiftBits(event), ...local(target, point));
   });
-  // A second button pressed while one is held arrives as a move with a new button.
-  canvas.addEventListener('pointercancel', () => {
-    pressed = -1;
-  });
 }
 
 // ---------------------------------------------------------------------------
-// Keys: the arrows and CTRL as the engine's codes, the browser's auto-repeat
-// included.
-// ---------------------------------------------------------------------------
-const keyCodes = { ArrowLeft: 37, ArrowRight: 39, Control: 17 };
-
-function wireKeys(engine) {
-  window.addEventListener('keydown', (event) => {
-    const code = keyCodes[event.key];
-    if (code === undefined) return;
-    event.preventDefault();
-    engine.keyDown(code);
-  });
-  window.addEventListener('keyup', (event) => {
-    const code = keyCodes[event.key];
-    if (code === undefined) return;
-    event.preventDefault();
-    engine.keyUp(code);
-  });
-}
-
-// ---------------------------------------------------------------------------
-// Start-up: the engine and its creation handler first, then the pictures,
-// then the launcher; PLAY starts the sound and shows the device.
+// Start-up, as on the desktop: the engine and its creation handler first,
+// then the pictures, then the launcher; PLAY starts the sound and shows the
+// device. Exit starts the page afresh, which shows the launcher again.
 // ---------------------------------------------------------------------------
 async function main() {
-  const store = new WebSettingsStore({ onFirstError: (text) => showError(text) });
+  const store = new WebSettingsStore({ onFirstError: (text) => showMessageBox(text) });
   let view = null;
   const engine = new Engine(await loadEngineModule(), {
     settings: store,
     onChange: (rects) => view && view.invalidateRects(rects),
-    onError: (text) => showError(text),
+    onError: (text) => showMessageBox(text),
   });
-  window.zampo = { engine, store };
+  const page = { engine, store, playing: false };
+  window.zampo = page;
   engine.formCreate();
 
   let pictures;
+  let photos;
   try {
-    pictures = await loadPictures(engine.elements);
+    [pictures, ...photos] = await Promise.all([
+      loadPictures(engine.elements),
+      loadPhoto('Im_Piccina', 198, 130),
+      loadPhoto('Im_Foto', 252, 84),
+    ]);
   } catch (error) {
-    showError(error.message);
+    await showMessageBox(error.message);
     return;
   }
 
   const canvas = document.getElementById('device');
   view = new DeviceView(canvas, engine, pictures);
-  const fit = () => {
-    const { zoom, scale, cssScale } = chooseScale(store);
-    view.setScale(scale, cssScale);
-    window.zampo.zoom = zoom;
+  page.view = view;
+  const layout = () => {
+    const dpr = window.devicePixelRatio || 1;
+    const fit = fittingZoom(deviceWidth, deviceHeight, window.innerWidth, window.innerHeight, dpr);
+    let stored = null;
+    try {
+      stored = store.readInteger('', settingValues.zoom.name, 0);
+    } catch {
+      // The store has said why once; the window decides.
+    }
+    page.zoom = chooseZoom(stored, fit);
+    view.setScale(sizeCanvas(canvas, deviceWidth, deviceHeight, page.zoom, dpr).scale);
   };
-  fit();
-  window.addEventListener('resize', fit);
-  window.zampo.view = view;
+  // ?zoom=2 asks for a zoom, as the desktop's --zoom does, and keeps it for later visits.
+  const asked = Number(new URLSearchParams(location.search).get('zoom'));
+  if (Number.isInteger(asked) && asked >= settingValues.zoom.min && asked <= settingValues.zoom.max) {
+    try {
+      store.write(settingValues.zoom, asked);
+    } catch {
+      // As above.
+    }
+  }
+  layout();
+  watchViewport(layout);
   wireMouse(canvas, engine);
   resumeOnFirstGesture();
 
-  const launcher = document.getElementById('launcher');
-  const list = launcher.querySelector('select');
-  const play = launcher.querySelector('button');
-  const storedMode = store.read(settingValues.soundMode);
-  list.value = String(storedMode);
-  play.disabled = storedMode < 0;
-  list.onchange = () => {
-    play.disabled = list.selectedIndex < 0;
+  const elementAt = (event) => {
+    const id = engine.hitTest(...devicePoint(canvas, event));
+    return id < 0 ? null : engine.elements[id];
   };
-  launcher.hidden = false;
-  play.focus();
-  await new Promise((resolve) => {
-    play.onclick = resolve;
+  new Hints(canvas, elementAt);
+  const about = new AboutBox({ photo: photos[1] });
+  const menu = new PopupMenu({
+    about: () => about.show(),
+    resetHiscores: () => engine.resetHiscores(),
+    exit: () => {
+      engine.releaseSound();
+      location.reload();
+    },
   });
-  const mode = Number(list.value);
-  try {
-    store.write(settingValues.soundMode, mode);
-  } catch {
-    // Shown once by the store; the game plays on.
-  }
-  if (soundOutputs[mode]) {
-    const decoded = await preloadSamples(engine.samplePaths());
-    engine.setSoundLibrary(new WebSoundLibrary(decoded));
-    if (!engine.startSound(soundOutputs[mode])) {
-      try {
-        store.write(settingValues.soundMode, -1);
-      } catch {
-        // As above.
-      }
-      showError(soundError);
-      return;
+  canvas.addEventListener('contextmenu', (event) => {
+    event.preventDefault();
+    menu.open(event.clientX, event.clientY);
+  });
+
+  const held = new HeldKeys({ keyDown: (code) => engine.keyDown(code), keyUp: (code) => engine.keyUp(code) });
+  new TouchPad(canvas, held, engine.elements);
+  const gameButtons = { A: engine.elementNamed('Puls_GameA').id, B: engine.elementNamed('Puls_GameB').id };
+  const gamepad = new GamepadInput(held, {
+    gameButton: (which, pressed) => {
+      if (pressed) engine.mouseDown(gameButtons[which], 0, 1, 0, 0);
+      else engine.mouseUp(gameButtons[which], 0, 0, 0, 0);
+    },
+  });
+
+  const play = async ({ soundMode, soundEnabled }) => {
+    try {
+      store.write(settingValues.soundMode, soundMode);
+    } catch {
+      // Shown once by the store; the game plays on.
     }
-  }
-  launcher.hidden = true;
-  canvas.hidden = false;
-  wireKeys(engine);
-  window.zampo.playing = true;
+    if (soundEnabled) {
+      engine.setSoundLibrary(new WebSoundLibrary(await preloadSamples(engine.samplePaths())));
+      if (!engine.startSound(webAudioOutput)) {
+        engine.releaseSound();
+        try {
+          store.write(settingValues.soundMode, -1);
+        } catch {
+          // As above.
+        }
+        throw new Error(soundError);
+      }
+    }
+    canvas.hidden = false;
+    view.flush();
+    new KeyboardInput(held);
+    window.addEventListener('keydown', (event) => menu.handleShortcut(event));
+    gamepad.start();
+    page.playing = true;
+  };
+  showLauncher({ version, storedSoundMode: store.read(settingValues.soundMode), photo: photos[0], onPlay: play });
+  page.launcherShown = performance.now();
 }
 
-main().catch((error) => showError(String(error && error.message ? error.message : error)));
+main().catch((error) => showMessageBox(String(error && error.message ? error.message : error)));
