@@ -28,8 +28,13 @@ site=$out/site
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 echo "== pictures and samples (native generators)"
-cmake -S "$root" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DZAMPO_TESTS=OFF >/dev/null
-cmake --build "$out/native" --target pictures samples -j"$jobs"
+# ZAMPO_NATIVE_BUILD names a configured build folder of the desktop program to
+# take them from (the test command passes its own); else one of our own.
+native=${ZAMPO_NATIVE_BUILD:-$out/native}
+if [ -z "${ZAMPO_NATIVE_BUILD:-}" ]; then
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DZAMPO_TESTS=OFF >/dev/null
+fi
+cmake --build "$native" --target pictures samples -j"$jobs"
 
 echo "== engine (WebAssembly)"
 emcmake cmake -S "$root/web" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -41,7 +46,7 @@ mkdir -p "$site.new/src"
 find "$root/web" -maxdepth 1 \( -name '*.html' -o -name '*.css' \) -exec cp {} "$site.new/" \;
 cp "$root"/web/src/*.js "$site.new/src/"
 cp "$out/wasm/engine_wasm.js" "$out/wasm/engine_wasm.wasm" "$site.new/src/"
-cp -r "$out/native/run/pictures" "$out/native/run/SOUND" "$site.new/"
+cp -r "$native/run/pictures" "$native/run/SOUND" "$site.new/"
 cp "$root/assets/text/readme.txt" "$root/assets/text/whatsnew.txt" "$site.new/"
 rm -rf "$site"
 mv "$site.new" "$site"
