@@ -146,7 +146,8 @@ async function main() {
   const engine = new Engine(await loadEngineModule(), {
     settings: store,
     onChange: (rects) => view && view.invalidateRects(rects),
-    onError: (text) => showMessageBox(text),
+    // The engine raises only the store's failures, which the store has shown once already.
+    onError: (text) => store.failed || showMessageBox(text),
   });
   const page = { engine, store, playing: false };
   window.zampo = page;
@@ -248,7 +249,13 @@ async function main() {
     gamepad.start();
     page.playing = true;
   };
-  showLauncher({ version, storedSoundMode: store.read(settingValues.soundMode), photo: photos[0], onPlay: play });
+  let storedSoundMode = -1;
+  try {
+    storedSoundMode = store.read(settingValues.soundMode);
+  } catch {
+    // Shown once by the store; the list starts without a choice.
+  }
+  showLauncher({ version, storedSoundMode, photo: photos[0], onPlay: play });
   page.launcherShown = performance.now();
 }
 
