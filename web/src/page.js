@@ -209,6 +209,13 @@ async function main() {
       location.reload();
     },
   });
+  // A menu or box that hides gives the keyboard back to the page: a hidden
+  // button that kept the focus would take the game's keys and shortcuts.
+  for (const element of [menu.element, about.element]) {
+    new MutationObserver(() => {
+      if (element.hidden && element.contains(document.activeElement)) document.activeElement.blur();
+    }).observe(element, { attributes: true, attributeFilter: ['hidden'] });
+  }
   canvas.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     menu.open(event.clientX, event.clientY);
@@ -256,7 +263,10 @@ async function main() {
     // Shown once by the store; the list starts without a choice.
   }
   showLauncher({ version, storedSoundMode, photo: photos[0], onPlay: play });
-  page.launcherShown = performance.now();
+  // When the frame with the launcher is drawn, in ms since navigation (for the bench).
+  requestAnimationFrame(() => {
+    page.launcherDrawn = performance.now();
+  });
 }
 
 main().catch((error) => showMessageBox(String(error && error.message ? error.message : error)));
