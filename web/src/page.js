@@ -135,6 +135,14 @@ function wireMouse(canvas, engine) {
   });
 }
 
+// A menu or box that hides gives the keyboard back to the page: a hidden
+// button that kept the focus would take the game's keys and shortcuts.
+function returnKeysWhenHidden(element) {
+  new MutationObserver(() => {
+    if (element.hidden && element.contains(document.activeElement)) document.activeElement.blur();
+  }).observe(element, { attributes: true, attributeFilter: ['hidden'] });
+}
+
 // ---------------------------------------------------------------------------
 // Start-up, as on the desktop: the engine and its creation handler first,
 // then the pictures, then the launcher; PLAY starts the sound and shows the
@@ -142,6 +150,9 @@ function wireMouse(canvas, engine) {
 // ---------------------------------------------------------------------------
 async function main() {
   const store = new WebSettingsStore({ onFirstError: (text) => showMessageBox(text) });
+  // The launcher's photograph comes while the engine compiles.
+  const launcherPhoto = loadPhoto('Im_Piccina', 198, 130);
+  launcherPhoto.catch(() => {}); // reported where it is awaited
   let view = null;
   const engine = new Engine(await loadEngineModule(), {
     settings: store,
@@ -153,21 +164,24 @@ async function main() {
   window.zampo = page;
   engine.formCreate();
 
-  let pictures;
-  let photos;
+  // As on the desktop, the launcher is up while the device's pictures are decoded; PLAY waits for them.
+  const pictures = loadPictures(engine.elements);
+  const aboutPhoto = loadPhoto('Im_Foto', 252, 84);
+  let picturesFailed = null;
+  Promise.all([pictures, aboutPhoto]).catch((error) => {
+    picturesFailed = error;
+    showMessageBox(error.message);
+  });
+  let photo;
   try {
-    [pictures, ...photos] = await Promise.all([
-      loadPictures(engine.elements),
-      loadPhoto('Im_Piccina', 198, 130),
-      loadPhoto('Im_Foto', 252, 84),
-    ]);
+    photo = await launcherPhoto;
   } catch (error) {
     await showMessageBox(error.message);
     return;
   }
 
   const canvas = document.getElementById('device');
-  view = new DeviceView(canvas, engine, pictures);
+  view = new DeviceView(canvas, engine, new Map());
   page.view = view;
   const layout = () => {
     const dpr = window.devicePixelRatio || 1;
@@ -200,22 +214,16 @@ async function main() {
     return id < 0 ? null : engine.elements[id];
   };
   new Hints(canvas, elementAt);
-  const about = new AboutBox({ photo: photos[1] });
+  let about = null; // made at PLAY, with its photograph
   const menu = new PopupMenu({
-    about: () => about.show(),
+    about: () => about?.show(),
     resetHiscores: () => engine.resetHiscores(),
     exit: () => {
       engine.releaseSound();
       location.reload();
     },
   });
-  // A menu or box that hides gives the keyboard back to the page: a hidden
-  // button that kept the focus would take the game's keys and shortcuts.
-  for (const element of [menu.element, about.element]) {
-    new MutationObserver(() => {
-      if (element.hidden && element.contains(document.activeElement)) document.activeElement.blur();
-    }).observe(element, { attributes: true, attributeFilter: ['hidden'] });
-  }
+  returnKeysWhenHidden(menu.element);
   canvas.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     menu.open(event.clientX, event.clientY);
@@ -232,6 +240,13 @@ async function main() {
   });
 
   const play = async ({ soundMode, soundEnabled }) => {
+    if (picturesFailed) throw picturesFailed;
+    view.pictures = await pictures;
+    view.invalidate(0, 0, deviceWidth, deviceHeight);
+    if (!about) {
+      about = new AboutBox({ photo: await aboutPhoto });
+      returnKeysWhenHidden(about.element);
+    }
     try {
       store.write(settingValues.soundMode, soundMode);
     } catch {
@@ -262,7 +277,7 @@ async function main() {
   } catch {
     // Shown once by the store; the list starts without a choice.
   }
-  showLauncher({ version, storedSoundMode, photo: photos[0], onPlay: play });
+  showLauncher({ version, storedSoundMode, photo, onPlay: play });
   // When the frame with the launcher is drawn, in ms since navigation (for the bench).
   requestAnimationFrame(() => {
     page.launcherDrawn = performance.now();
