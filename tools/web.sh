@@ -64,6 +64,6 @@ case "$mode" in
   ;;
 --bench)
   (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
-  ZAMPO_SITE=$site node "$root/bench/web/web_bench.mjs" "$root"
+  ZAMPO_SITE=$site node "$root/bench/web/web_bench.mjs" ${BENCH_SECONDS:+"$BENCH_SECONDS"}
   ;;
 esac

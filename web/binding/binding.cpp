@@ -116,6 +116,13 @@ val sample_paths() {
   return list;
 }
 
+// The game's timers by id, in the order the device creates them.
+val timer_names() {
+  val list = val::array();
+  for (const TimerRow& row : kTimerRows) list.call<void>("push", std::string(row.name));
+  return list;
+}
+
 // host: {timers: {arm(id, ms), disarm(id)}, sound: <sound library>, settings: <settings adapter>}.
 class WebDevice {
  public:
@@ -221,6 +228,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   using namespace zampo::web;
   emscripten::function("elementTable", &element_table);
   emscripten::function("samplePaths", &sample_paths);
+  emscripten::function("timerNames", &timer_names);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)

@@ -62,6 +62,8 @@ export class BrowserTimerHost {
     this.waker = waker;
     this.timers = new Map(); // id → { interval, due }
     this.running = false;
+    // observe(id, due, now), when set, sees every tick before it is delivered (the bench's lateness).
+    this.observe = null;
   }
 
   // The next tick comes one full interval from now, whatever was pending.
@@ -94,6 +96,7 @@ export class BrowserTimerHost {
         }
         if (next === null) break;
         fired.add(nextId);
+        if (this.observe) this.observe(nextId, next.due, this.now());
         // Missed periods fold into this one tick; the phase stays.
         next.due += next.interval * (Math.floor((now - next.due) / next.interval) + 1);
         this.deliver(nextId);
