@@ -81,6 +81,27 @@ test('Game A runs its intro, then notes climb their lanes', { timeout: 60000 }, 
   assert.ok(climbed.row >= 2);
 });
 
+test('the screen drawn rectangle by rectangle equals the whole device drawn afresh', { timeout: 30000 }, async () => {
+  // Several moments of play; each comparison runs in one task, so no tick comes between.
+  for (let i = 0; i < 5; i += 1) {
+    const differing = await page.evaluate(() => {
+      const { view } = window.zampo;
+      const canvas = document.getElementById('device');
+      const read = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      view.flush();
+      const drawn = read();
+      view.invalidate(0, 0, 380, 580);
+      view.flush();
+      const afresh = read();
+      let count = 0;
+      for (let k = 0; k < drawn.length; k += 1) if (drawn[k] !== afresh[k]) count += 1;
+      return count;
+    });
+    assert.equal(differing, 0);
+    await sleep(700);
+  }
+});
+
 test('CTRL on a note in row 4 under the dog knocks it away and scores', { timeout: 60000 }, async () => {
   const after = await strikeANote(page);
   assert.ok(after.score > 0);
