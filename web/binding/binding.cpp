@@ -116,6 +116,11 @@ val sample_paths() {
   return list;
 }
 
+// The random port's seed rule, as a JavaScript number (exact below 2^53).
+double microseconds_of_day_number(double epoch_ms, int zone_offset_minutes) {
+  return static_cast<double>(microseconds_of_day(epoch_ms, zone_offset_minutes));
+}
+
 // The game's timers by id, in the order the device creates them.
 val timer_names() {
   val list = val::array();
@@ -229,6 +234,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("elementTable", &element_table);
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
+  emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)
