@@ -100,9 +100,11 @@ export class DeviceView {
 }
 
 // ---------------------------------------------------------------------------
-// Mouse: the element under the first press receives that press, the release
-// and every move until all buttons are up, in its own coordinates, as on the
-// desktop. Touches are the touch pad's, or come on as the browser's mouse events.
+// Mouse and touch on the device's elements: the element under the first press
+// receives that press, the release and every move until all buttons are up,
+// in its own coordinates, as on the desktop. A finger is a left button held
+// from touch to lift, so GAME A, GAME B and TIME can be held by touch too;
+// only the first finger presses (the others play on the touch pad).
 // ---------------------------------------------------------------------------
 export function devicePoint(canvas, event) {
   const box = canvas.getBoundingClientRect();
@@ -115,24 +117,36 @@ export function devicePoint(canvas, event) {
 function wireMouse(canvas, engine) {
   let pressed = -1;
   const local = (id, [x, y]) => [x - engine.elements[id].left, y - engine.elements[id].top];
-  canvas.addEventListener('mousedown', (event) => {
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary) return;
     const point = devicePoint(canvas, event);
     if ((event.buttons & ~(1 << [0, 2, 1][event.button])) === 0 || pressed < 0) pressed = engine.hitTest(...point);
     if (pressed < 0) return;
+    canvas.setPointerCapture(event.pointerId);
     engine.mouseDown(pressed, event.button, shiftBits(event), ...local(pressed, point));
   });
-  // The release and the moves come wherever the pointer is by then.
-  window.addEventListener('mouseup', (event) => {
-    if (pressed < 0) return;
-    const target = pressed;
-    if (event.buttons === 0) pressed = -1;
-    engine.mouseUp(target, event.button, shiftBits(event), ...local(target, devicePoint(canvas, event)));
-  });
-  window.addEventListener('mousemove', (event) => {
+  // Another button pressed or released while one is held comes as a move with new buttons.
+  canvas.addEventListener('pointermove', (event) => {
+    if (!event.isPrimary) return;
     const point = devicePoint(canvas, event);
-    const target = pressed >= 0 ? pressed : event.target === canvas ? engine.hitTest(...point) : -1;
+    if (event.button >= 0 && pressed >= 0) {
+      const down = (event.buttons & (1 << [0, 2, 1][event.button])) !== 0;
+      const act = down ? engine.mouseDown : engine.mouseUp;
+      act.call(engine, pressed, event.button, shiftBits(event), ...local(pressed, point));
+      if (!down && event.buttons === 0) pressed = -1;
+      return;
+    }
+    const target = pressed >= 0 ? pressed : engine.hitTest(...point);
     if (target >= 0) engine.mouseMove(target, shiftBits(event), ...local(target, point));
   });
+  const release = (event) => {
+    if (!event.isPrimary || pressed < 0) return;
+    const target = pressed;
+    pressed = -1;
+    engine.mouseUp(target, event.button, shiftBits(event), ...local(target, devicePoint(canvas, event)));
+  };
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
 }
 
 // A menu or box that hides gives the keyboard back to the page: a hidden
