@@ -13,7 +13,7 @@ const files = {
 // A page that makes the library as window.lib when it loads, outside any click
 // (puppeteer's evaluate counts as one), with window.level() reading the
 // loudest value of the last moments on window.meter.
-const soundPage = `<!doctype html><meta charset="utf-8"><base href="/"><body>
+const soundPage = `<!doctype html><meta charset="utf-8"><base href="/"><link rel="icon" href="tests/fixtures/icon.png"><body>
 <script type="module">
 import * as sound from '/src/sound.js';
 import { preloadSamples } from '/src/assets.js';
