@@ -125,7 +125,13 @@ export async function loadPictures(elements, { dir = 'pictures' } = {}) {
 }
 
 // The launcher's and the About box's photographs.
-export async function loadPhoto(name, width, height, { dir = 'pictures' } = {}) {
+export const photos = {
+  piccina: { name: 'Im_Piccina', width: 198, height: 130 },
+  foto: { name: 'Im_Foto', width: 252, height: 84 },
+};
+
+// One of the photographs above, as an ImageBitmap.
+export async function loadPhoto({ name, width, height }, { dir = 'pictures' } = {}) {
   return (await loadPicture(`${dir}/${name}.jpg`, 'jpeg', { width, height })).opaque;
 }
 

@@ -7,12 +7,12 @@
 
 export const keyCodes = { left: 37, right: 39, control: 17 };
 
-// Keyboard keys by KeyboardEvent.code; either Control key is CTRL.
+// Keyboard keys by KeyboardEvent.key: the arrows wherever they are (the
+// keypad's too), either Control key as CTRL.
 export const keyboardCodes = {
   ArrowLeft: keyCodes.left,
   ArrowRight: keyCodes.right,
-  ControlLeft: keyCodes.control,
-  ControlRight: keyCodes.control,
+  Control: keyCodes.control,
 };
 
 const browserTimers = {
@@ -110,8 +110,10 @@ export class KeyboardInput {
     window.removeEventListener('blur', this.onLeave);
   }
 
+  // Each physical key (event.code) is a holder of its own: both Control keys
+  // held keep CTRL down until the second is let go.
   #down(event) {
-    const code = keyboardCodes[event.code];
+    const code = keyboardCodes[event.key];
     if (!code || formControls.has(event.target?.tagName)) return;
     event.preventDefault();
     if (event.repeat) {
@@ -121,10 +123,13 @@ export class KeyboardInput {
     this.held.set(code, `key:${event.code}`, true, { timed: code === keyCodes.control });
   }
 
+  // By the physical key alone: what it gives may have changed while it was held (NumLock).
   #up(event) {
-    const code = keyboardCodes[event.code];
-    if (!code) return;
-    event.preventDefault();
-    this.held.set(code, `key:${event.code}`, false);
+    const holder = `key:${event.code}`;
+    for (const code of Object.values(keyCodes)) {
+      if (!this.held.holders.get(code)?.has(holder)) continue;
+      event.preventDefault();
+      this.held.set(code, holder, false);
+    }
   }
 }

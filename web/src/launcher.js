@@ -28,8 +28,9 @@ function placed(tag, className, [left, top, width, height], content = '') {
 }
 
 // Shows the launcher in parent. onPlay({ soundMode, soundEnabled }) runs on
-// PLAY; the launcher closes when it returns, and stays (PLAY can be pressed
-// again) when it throws, whose message onError shows. Returns { element, close }.
+// PLAY (it may return a promise); the launcher closes when it is done, and
+// stays (PLAY can be pressed again) when it throws or rejects, whose message
+// onError shows. Returns { element, close }.
 export function showLauncher({
   version,
   storedSoundMode = -1,
@@ -93,14 +94,19 @@ export function showLauncher({
     element: frame,
     close: () => frame.remove(),
   };
+  // A click while the page still starts the game (loading the samples) is not a second PLAY.
+  let starting = false;
   playButton.addEventListener('click', async () => {
     const choice = soundChoices[list.selectedIndex];
-    if (!choice) return;
+    if (!choice || starting) return;
+    starting = true;
     try {
       await onPlay({ soundMode: choice.soundMode, soundEnabled: choice.soundEnabled });
     } catch (error) {
       onError(error);
       return;
+    } finally {
+      starting = false;
     }
     launcher.close();
   });

@@ -79,9 +79,11 @@ export class PopupMenu {
     return !this.element.hidden;
   }
 
-  // Opens the menu with its top-left corner at x, y (page pixels), kept inside the viewport.
+  // Opens the menu with its top-left corner at x, y (the viewport's pixels,
+  // as a mouse event's clientX and clientY), kept inside the viewport.
   open(x, y) {
     const list = this.element;
+    if (list.hidden) this.focusBefore = document.activeElement;
     list.hidden = false;
     const width = list.offsetWidth;
     const height = list.offsetHeight;
@@ -97,6 +99,7 @@ export class PopupMenu {
     if (this.element.hidden) return;
     this.element.hidden = true;
     document.removeEventListener('pointerdown', this.outside, true);
+    this.focusBefore?.focus?.();
   }
 
   // The shortcuts, for the page's key handler while the device has the keyboard:

@@ -49,6 +49,21 @@ export function waveComplete(bytes) {
   return data;
 }
 
+// The page's stand-in for the system's beep: a short tone, heard once sound
+// is allowed, whether or not the game's sound was chosen.
+export function beep({ context = audioContext(), output = context.destination } = {}) {
+  if (context.state !== 'running') return;
+  const tone = context.createOscillator();
+  const gain = context.createGain();
+  tone.type = 'square';
+  tone.frequency.value = 880;
+  gain.gain.value = 0.15;
+  tone.connect(gain).connect(output);
+  tone.start();
+  tone.stop(context.currentTime + 0.12);
+  tone.onended = () => gain.disconnect();
+}
+
 export class WebSoundLibrary {
   // decoded: Map(path → AudioBuffer) from preloadSamples; a path it lacks
   // loads as handle 0, as a missing file does on the desktop.

@@ -171,11 +171,18 @@ export async function waitForValue(page, fn, { timeout = 5000, args = [] } = {})
 }
 
 // A blank page served from web/ itself, for tests that import the page's modules
-// with `await import('/src/name.js')` inside page.evaluate.
+// with `await import('/src/name.js')` inside page.evaluate. The page carries a
+// strict Content-Security-Policy; any console error (a refused load included)
+// fails the test unless it allows them with consoleErrorsAllowed.
 export async function withModulePage(options, fn) {
   if (typeof options === 'function') [options, fn] = [{}, options];
-  return withPage({ ...options, root: webRoot }, async (context) => {
+  const { consoleErrorsAllowed = false, ...rest } = options;
+  return withPage({ ...rest, root: webRoot }, async (context) => {
     await context.page.goto(`${context.server.url}/tests/fixtures/blank.html`);
-    return fn(context);
+    const result = await fn(context);
+    if (!consoleErrorsAllowed && context.page.consoleErrors.length > 0) {
+      throw new Error(`console errors:\n${context.page.consoleErrors.join('\n')}`);
+    }
+    return result;
   });
 }

@@ -3,6 +3,7 @@
 // time limit; prints pass or fail per file and exits non-zero on any failure.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,25 +20,40 @@ async function findTests(folder) {
   return found.sort();
 }
 
-function runFile(file) {
-  return new Promise((resolve) => {
+// Each file runs with a temporary folder of its own (the browser profiles go
+// there) that is removed afterwards. Over the limit, the file gets SIGTERM,
+// on which puppeteer closes the browsers it started, then SIGKILL.
+async function runFile(file) {
+  const tmp = await fs.mkdtemp(path.join(os.tmpdir(), 'zampo-web-test-'));
+  const result = await new Promise((resolve) => {
     const child = spawn(process.execPath, ['--test', '--test-reporter=spec', file], {
       stdio: ['ignore', 'pipe', 'pipe'],
       detached: true,
+      env: { ...process.env, TMPDIR: tmp },
     });
     let output = '';
     child.stdout.on('data', (chunk) => (output += chunk));
     child.stderr.on('data', (chunk) => (output += chunk));
     let timedOut = false;
+    const stop = (signal) => {
+      try {
+        process.kill(-child.pid, signal);
+      } catch {
+        // already gone
+      }
+    };
     const timer = setTimeout(() => {
       timedOut = true;
-      process.kill(-child.pid, 'SIGKILL'); // the browser too
+      stop('SIGTERM');
+      setTimeout(() => stop('SIGKILL'), 3000).unref();
     }, fileLimitMs);
     child.on('close', (code) => {
       clearTimeout(timer);
       resolve({ ok: code === 0 && !timedOut, timedOut, output });
     });
   });
+  await fs.rm(tmp, { recursive: true, force: true });
+  return result;
 }
 
 const filters = process.argv.slice(2);

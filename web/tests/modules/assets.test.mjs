@@ -85,7 +85,7 @@ const damaged = [
 
 test('a missing or damaged picture rejects with the desktop message of the first in table order', { timeout: 60000 }, async () => {
   const files = {};
-  await withModulePage({ files }, async ({ page }) => {
+  await withModulePage({ files, consoleErrorsAllowed: true }, async ({ page }) => {
     for (const [answer, message] of damaged) {
       for (const key of Object.keys(files)) delete files[key];
       if (answer) files['/pictures/Im_Mono.bmp'] = answer;
@@ -128,7 +128,7 @@ test('samples decode once; a missing, cut or foreign one is left out', { timeout
     '/SOUND/Jump.wav': { body: good.subarray(0, good.length - 10) },
     '/SOUND/Note1.wav': { body: Buffer.from('RIFF....WAVEjunk') },
   };
-  await withModulePage({ files }, async ({ page, server }) => {
+  await withModulePage({ files, consoleErrorsAllowed: true }, async ({ page, server }) => {
     const result = await page.evaluate(async () => {
       const { preloadSamples } = await import('/src/assets.js');
       const paths = ['SOUND/Chance.wav', 'SOUND/Jump.wav', 'SOUND/Note1.wav', 'SOUND/Over.wav'];

@@ -14,7 +14,7 @@ console.error('drawn with a complaint');
 </script>`;
 
 test('console errors and failed loads are collected', { timeout: 30000 }, async () => {
-  await withModulePage({ files: { '/draw.html': { body: drawing } } }, async ({ page, server }) => {
+  await withModulePage({ files: { '/draw.html': { body: drawing } }, consoleErrorsAllowed: true }, async ({ page, server }) => {
     await page.goto(`${server.url}/draw.html`);
     await page.evaluate(() => fetch('/no/such/file.bmp').then((r) => r.status));
     assert.ok(page.consoleErrors.includes('drawn with a complaint'), page.consoleErrors.join('\n'));
@@ -25,7 +25,7 @@ test('console errors and failed loads are collected', { timeout: 30000 }, async 
 
 test('canvas and screen pixels read back, the screen at the device pixel ratio', { timeout: 30000 }, async () => {
   await withModulePage(
-    { files: { '/draw.html': { body: drawing } }, page: { deviceScaleFactor: 2 } },
+    { files: { '/draw.html': { body: drawing } }, page: { deviceScaleFactor: 2 }, consoleErrorsAllowed: true },
     async ({ page, server }) => {
       await page.goto(`${server.url}/draw.html`);
       const canvas = await canvasPixels(page, '#c');

@@ -101,6 +101,15 @@ test('the keyboard: arrows with the browser repeats, Control with its own on eve
     await page.keyboard.press('KeyA');
     assert.deepEqual(await take(page), ['down 37', 'repeat 37', 'up 37']);
 
+    // Both Control keys: CTRL goes up with the second.
+    await page.keyboard.down('ControlLeft');
+    await page.keyboard.down('ControlRight');
+    await page.keyboard.up('ControlLeft');
+    const oneLetGo = await take(page);
+    await page.keyboard.up('ControlRight');
+    assert.deepEqual(oneLetGo, ['down 17']);
+    assert.deepEqual(await take(page), ['up 17']);
+
     await page.keyboard.down('Control');
     await page.keyboard.down('Control'); // a browser repeat of Control: left out
     await new Promise((resolve) => setTimeout(resolve, 800));

@@ -38,8 +38,9 @@ test('PLAY passes the choice on and closes; a failing PLAY keeps the launcher', 
       window.failNext = true;
       showLauncher({
         version: '1.0.0',
-        onPlay: (choice) => {
+        onPlay: async (choice) => {
           window.plays.push(choice);
+          await new Promise((resolve) => setTimeout(resolve, 200)); // the samples loading
           if (window.failNext) {
             window.failNext = false;
             throw new Error("Failed to set data for 'SoundMode': full");
@@ -65,13 +66,15 @@ test('PLAY passes the choice on and closes; a failing PLAY keeps the launcher', 
     assert.equal(await page.$eval('.Puls_Play', (b) => b.disabled), true);
     await page.select('.CB_Sound', '(no sound)');
     await page.click('.Puls_Play');
+    await page.click('.Puls_Play'); // while the first is still starting
+    await page.waitForSelector('.message-text', { timeout: 2000 });
     assert.equal(await page.$eval('.message-text', (e) => e.textContent), "Failed to set data for 'SoundMode': full");
     assert.equal(await page.$eval('.message-box .window-caption', (e) => e.textContent), 'Zampo - Vistalunga (Ludoria) Simulator');
     await page.click('.message-ok');
     assert.equal(await page.$('.message-box'), null);
     assert.notEqual(await page.$('.launcher'), null);
     await page.click('.Puls_Play');
-    assert.equal(await page.$('.launcher'), null);
+    await page.waitForFunction(() => !document.querySelector('.launcher'), { timeout: 2000 });
     assert.deepEqual(await page.evaluate(() => window.plays), [
       { soundMode: 2, soundEnabled: false },
       { soundMode: 2, soundEnabled: false },

@@ -13,15 +13,15 @@ const files = {
 // A page that makes the library as window.lib when it loads, outside any click
 // (puppeteer's evaluate counts as one), with window.level() reading the
 // loudest value of the last moments on window.meter.
-const soundPage = `<!doctype html><meta charset="utf-8"><base href="/"><body>
+const soundPage = `<!doctype html><meta charset="utf-8"><base href="/"><link rel="icon" href="tests/fixtures/icon.png"><body>
 <script type="module">
 import * as sound from '/src/sound.js';
 import { preloadSamples } from '/src/assets.js';
 sound.resumeOnFirstGesture();
 const decoded = await preloadSamples(['SOUND/Long.wav', 'SOUND/Short.wav']);
 window.lib = new sound.WebSoundLibrary(decoded);
-window.level = async () => {
-  await new Promise((resolve) => setTimeout(resolve, 150));
+window.level = async (wait = 150) => {
+  await new Promise((resolve) => setTimeout(resolve, wait));
   const data = new Float32Array(window.meter.fftSize);
   window.meter.getFloatTimeDomainData(data);
   return Math.max(...data.map(Math.abs));
@@ -98,6 +98,9 @@ test('a finished sample frees its voice; freeing a sample or stopping all silenc
       const replay = lib.playSound(-1, long);
       lib.playSound(-1, short);
       lib.close();
+      const { beep } = await import('/src/sound.js');
+      beep({ output: window.meter });
+      const beeped = await level(60);
       return {
         silentAtStart,
         afterShort,
@@ -109,6 +112,7 @@ test('a finished sample frees its voice; freeing a sample or stopping all silenc
         replay,
         closedPlay: lib.playSound(-1, short),
         closedStop: lib.stopSound(-3),
+        beeped,
       };
     });
     assert.equal(result.silentAtStart, 0);
@@ -119,5 +123,6 @@ test('a finished sample frees its voice; freeing a sample or stopping all silenc
     assert.equal(result.freedBusy, 0);
     assert.equal(result.freed, 0);
     assert.deepEqual([result.replay, result.closedPlay, result.closedStop], [-1, -1, false]);
+    assert.ok(result.beeped > 0.1, `beep level ${result.beeped}`);
   });
 });
