@@ -5,8 +5,8 @@
 // the menus and the boxes are modules of their own, wired together here.
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
 import { WebSettingsStore, settings as settingValues } from './storage.js';
-import { loadPhoto, loadPictures, preloadSamples } from './assets.js';
-import { WebSoundLibrary, resumeOnFirstGesture } from './sound.js';
+import { loadPhoto, loadPictures, photos, preloadSamples } from './assets.js';
+import { WebSoundLibrary, beep, resumeOnFirstGesture } from './sound.js';
 import { showLauncher } from './launcher.js';
 import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
@@ -149,8 +149,8 @@ function wireMouse(canvas, engine) {
   canvas.addEventListener('pointercancel', release);
 }
 
-// A menu or box that hides gives the keyboard back to the page: a hidden
-// button that kept the focus would take the game's keys and shortcuts.
+// A box that hides gives the keyboard back to the page: a hidden button that
+// kept the focus would take the game's keys and shortcuts.
 function returnKeysWhenHidden(element) {
   new MutationObserver(() => {
     if (element.hidden && element.contains(document.activeElement)) document.activeElement.blur();
@@ -165,7 +165,7 @@ function returnKeysWhenHidden(element) {
 async function main() {
   const store = new WebSettingsStore({ onFirstError: (text) => showMessageBox(text) });
   // The launcher's photograph comes while the engine compiles.
-  const launcherPhoto = loadPhoto('Im_Piccina', 198, 130);
+  const launcherPhoto = loadPhoto(photos.piccina);
   launcherPhoto.catch(() => {}); // reported where it is awaited
   let view = null;
   const engine = new Engine(await loadEngineModule(), {
@@ -180,7 +180,7 @@ async function main() {
 
   // As on the desktop, the launcher is up while the device's pictures are decoded; PLAY waits for them.
   const pictures = loadPictures(engine.elements);
-  const aboutPhoto = loadPhoto('Im_Foto', 252, 84);
+  const aboutPhoto = loadPhoto(photos.foto);
   let picturesFailed = null;
   Promise.all([pictures, aboutPhoto]).catch((error) => {
     picturesFailed = error;
@@ -231,13 +231,15 @@ async function main() {
   let about = null; // made at PLAY, with its photograph
   const menu = new PopupMenu({
     about: () => about?.show(),
-    resetHiscores: () => engine.resetHiscores(),
+    resetHiscores: () => {
+      engine.resetHiscores();
+      beep();
+    },
     exit: () => {
       engine.releaseSound();
       location.reload();
     },
   });
-  returnKeysWhenHidden(menu.element);
   canvas.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     menu.open(event.clientX, event.clientY);
