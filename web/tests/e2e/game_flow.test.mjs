@@ -60,20 +60,18 @@ test('Game A runs its intro, then notes climb their lanes', { timeout: 60000 }, 
   assert.equal(started.gameRunning, true);
   assert.equal(started.controlsEnabled, false, 'the intro plays before the player moves');
   await until(async () => (await state(page)).controlsEnabled, 15000, 'play after the intro');
-  // A lane's note is seen in one row and later in the row above.
-  const seen = new Map(); // lane → highest row seen so far, with its order
+  // A note appears in a row where the last look saw none but saw one in the row below it.
+  let previous = await notes(page);
   const climbed = await until(
     async () => {
       const field = await notes(page);
-      for (let lane = 1; lane <= 4; lane += 1) {
-        for (const row of field[lane]) {
-          const before = seen.get(lane) ?? new Set();
-          if (row > 1 && before.has(row - 1)) return { lane, row };
-          before.add(row);
-          seen.set(lane, before);
-        }
+      let found = null;
+      for (let lane = 1; lane <= 4 && !found; lane += 1) {
+        const row = field[lane].find((r) => r > 1 && !previous[lane].includes(r) && previous[lane].includes(r - 1));
+        if (row) found = { lane, row };
       }
-      return null;
+      previous = field;
+      return found;
     },
     20000,
     'a note one row higher than before',
