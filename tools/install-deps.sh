@@ -2,7 +2,8 @@
 # Installs the Debian packages needed to build, run and test the simulator.
 # Safe to run repeatedly: packages already present are skipped.
 # With --package, also the checkers the package build runs on its results;
-# with --bench, the sound server the sound latency bench plays into.
+# with --bench, the sound server the sound latency bench plays into;
+# with --web, the WebAssembly compiler and the browser the web edition's tests drive.
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,12 @@ packages=(
 case "${1:-}" in
 --package) packages+=(lintian desktop-file-utils appstream dpkg-dev) ;;
 --bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev) ;;
+--web)
+  packages+=(emscripten chromium)
+  # Node.js may come from elsewhere than Debian, with its own npm: only a missing one is installed.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+  ;;
 esac
 
 missing=()

@@ -2,8 +2,9 @@
 # Installs what is missing, checks the formatting, builds everything with
 # warnings as errors and runs every test; then builds everything again with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
-# and runs every test there too. Between the two, the settings reader is
-# fuzzed for a few seconds in a clang build of its own.
+# and runs every test there too. Between the two, the web edition is built
+# and its tests run in headless Chromium, and the settings reader is fuzzed
+# for a few seconds in a clang build of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -24,6 +25,10 @@ echo "== build and test"
 cmake -S "$root" --preset checked >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== web edition: build and test in headless Chromium"
+# The pictures and samples come from the build above.
+ZAMPO_NATIVE_BUILD="$root/build" "$root/tools/web.sh" --test
 
 echo "== settings reader fuzzing (a few seconds, clang, its own build folder)"
 cmake -S "$root" --preset fuzz >/dev/null

@@ -7,8 +7,8 @@ namespace zampo {
 namespace {
 
 // How many timers BloccaTimers stops, and which, by their place in the table.
-constexpr std::size_t kStoppedCount =
-    static_cast<std::size_t>(std::ranges::count_if(kTimerRows, [](const TimerRow& r) { return r.stop_place != 0; }));
+constexpr std::size_t kStoppedCount = static_cast<std::size_t>(
+    std::count_if(std::begin(kTimerRows), std::end(kTimerRows), [](const TimerRow& r) { return r.stop_place != 0; }));
 
 // Every stopped timer has a place of its own among 1..kStoppedCount.
 constexpr bool stop_places_are_a_sequence() {

@@ -1,0 +1,164 @@
+// Prints the web edition's figures (nothing is asserted): the size of the
+// code, the time from navigation to the launcher drawn, how late the game's
+// beat ticks in headless Chromium against the desktop program's in the same
+// run, and the page's CPU in play.
+//
+//   node bench/web/web_bench.mjs [seconds of play]    (./tools/web.sh --bench runs it)
+//
+// The site is build-web/site (or $ZAMPO_SITE); the desktop's figure needs
+// build/bench/bench_play_timing (or $ZAMPO_PLAY_TIMING), else it is left out.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const { launchBrowser, newPage, startServer, siteRoot } = await import(path.join(root, 'web/tests/harness.mjs'));
+const playSeconds = Number(process.argv[2] ?? 30);
+
+const quantile = (values, q) => {
+  if (!values.length) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const ms = (v) => `${v.toFixed(2)} ms`;
+
+// ---- size ------------------------------------------------------------------
+console.log('== code size (raw / gzip -9)');
+const src = path.join(siteRoot, 'src');
+let total = [0, 0];
+for (const file of fs.readdirSync(src).sort()) {
+  const bytes = fs.readFileSync(path.join(src, file));
+  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+  total = [total[0] + bytes.length, total[1] + gz];
+  console.log(`  ${file.padEnd(20)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(7)} B`);
+}
+console.log(`  ${'all code'.padEnd(20)} ${String(total[0]).padStart(8)} B  ${String(total[1]).padStart(7)} B  (${(total[1] / 1024).toFixed(1)} KiB gzip)`);
+
+const server = await startServer({ root: siteRoot });
+const browser = await launchBrowser();
+try {
+  // ---- launcher ------------------------------------------------------------
+  const runs = [];
+  for (let i = 0; i < 7; i += 1) {
+    const page = await newPage(browser);
+    await page.goto(`${server.url}/`);
+    await page.waitForFunction(() => window.zampo?.launcherDrawn, { timeout: 20000 });
+    runs.push(await page.evaluate(() => window.zampo.launcherDrawn));
+    await page.close();
+  }
+  console.log(`== navigation to the launcher drawn, localhost, ${runs.length} loads`);
+  console.log(`  median ${ms(quantile(runs, 0.5))}  min ${ms(Math.min(...runs))}  max ${ms(Math.max(...runs))}`);
+
+  // ---- play ----------------------------------------------------------------
+  const page = await newPage(browser);
+  await page.goto(`${server.url}/`);
+  await page.waitForSelector('.launcher .Puls_Play', { timeout: 20000 });
+  await page.evaluate(() => {
+    const list = document.querySelector('.launcher select');
+    list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
+    list.dispatchEvent(new Event('change'));
+  });
+  await page.click('.launcher .Puls_Play');
+  await page.waitForFunction(() => window.zampo?.playing);
+  await page.evaluate(() => {
+    const { engine } = window.zampo;
+    const names = engine.module.timerNames();
+    const beat = Array.from({ length: names.length }, (_, i) => names[i]).indexOf('TimerGioco');
+    window.late = { beat: [], all: [] };
+    engine.timers.observe = (id, due, now) => {
+      window.late.all.push(now - due);
+      if (id === beat) window.late.beat.push(now - due);
+    };
+    const id = (name) => engine.elementNamed(name).id;
+    const tap = (code) => {
+      engine.keyDown(code);
+      engine.keyUp(code);
+    };
+    engine.mouseUp(id('Sh_Open'), 0, 0, 1, 1);
+    // The bench player: strikes a note in row 4 of its lane, else walks to the nearest one in row 4, then row 3.
+    const play = () => {
+      const s = engine.state();
+      if (!s.gameRunning) {
+        engine.mouseDown(id('Puls_GameA'), 0, 1, 1, 1);
+        engine.mouseUp(id('Puls_GameA'), 0, 0, 1, 1);
+      } else if (s.controlsEnabled) {
+        const note = (lane, row) => engine.visible(id(`Im_Nota${lane}${row}`));
+        const at = s.zampoPos;
+        if (note(at, 4)) tap(17);
+        else {
+          for (const row of [4, 3]) {
+            let best = 0;
+            for (let lane = 1; lane <= 4; lane += 1)
+              if (note(lane, row) && (best === 0 || Math.abs(lane - at) < Math.abs(best - at))) best = lane;
+            if (best === at) break;
+            if (best) {
+              tap(best > at ? 39 : 37);
+              break;
+            }
+          }
+        }
+      }
+      requestAnimationFrame(play);
+    };
+    play();
+  });
+  // Measured from the end of the intro.
+  await page.waitForFunction(() => window.zampo.engine.state().controlsEnabled, { timeout: 20000 });
+  await page.evaluate(() => {
+    window.late.beat.length = 0;
+    window.late.all.length = 0;
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const before = await metric();
+  const wallStart = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, playSeconds * 1000));
+  const after = await metric();
+  const wall = (Date.now() - wallStart) / 1000;
+  const late = await page.evaluate(() => window.late);
+  // The page's clock is coarsened by the browser: lateness below its step reads as 0.
+  const step = await page.evaluate(() => {
+    let smallest = Infinity;
+    let last = performance.now();
+    for (let i = 0; i < 200000; i += 1) {
+      const now = performance.now();
+      if (now > last) smallest = Math.min(smallest, now - last);
+      last = now;
+    }
+    return smallest;
+  });
+  const score = await page.evaluate(() => window.zampo.engine.state().score);
+  console.log(`== beat lateness in headless Chromium, ${playSeconds} s of Game A after its intro (bench player, score ${score})`);
+  console.log(`  TimerGioco  ${late.beat.length} ticks  median ${ms(quantile(late.beat, 0.5))}  p99 ${ms(quantile(late.beat, 0.99))}  max ${ms(Math.max(...late.beat))}`);
+  console.log(`  (the page's clock steps by ${ms(step)})`);
+  console.log(`  all timers  ${late.all.length} ticks  median ${ms(quantile(late.all, 0.5))}  p99 ${ms(quantile(late.all, 0.99))}  max ${ms(Math.max(...late.all))}`);
+  console.log('== CPU of the page in play (main thread busy, from the DevTools metrics)');
+  const task = after.TaskDuration - before.TaskDuration;
+  const script = after.ScriptDuration - before.ScriptDuration;
+  console.log(`  tasks ${((100 * task) / wall).toFixed(1)} %  of which script ${((100 * script) / wall).toFixed(1)} %  over ${wall.toFixed(1)} s`);
+  await page.close();
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+// ---- the desktop program, same machine, same run ------------------------------
+const desktop = process.env.ZAMPO_PLAY_TIMING ?? path.join(root, 'build/bench/bench_play_timing');
+console.log('== the desktop program (bench_play_timing, Qt offscreen)');
+if (fs.existsSync(desktop)) {
+  const run = spawnSync(desktop, [String(playSeconds)], {
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
+    encoding: 'utf8',
+    timeout: (playSeconds + 150) * 1000,
+  });
+  for (const line of (run.stdout ?? '').split('\n')) if (line.trim()) console.log(`  ${line}`);
+  if (run.status !== 0) console.log(`  (exit ${run.status ?? run.signal}) ${run.stderr ?? ''}`.trim());
+} else {
+  console.log(`  ${desktop} is not built: cmake --build build --target bench_play_timing`);
+}

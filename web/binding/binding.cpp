@@ -1,0 +1,257 @@
+// The engine as the page sees it: one WebDevice owning the Device and its
+// ports, the element table as data, and every entry point run through one
+// guard that keeps what a handler raises for the page's error box.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser_ports.h"
+#include "device/device.h"
+
+namespace zampo::web {
+
+using emscripten::val;
+
+namespace {
+
+const char* cursor_name(CursorShape c) {
+  switch (c) {
+    case CursorShape::Hand: return "hand";
+    case CursorShape::Help: return "help";
+    default: return "arrow";
+  }
+}
+
+const char* mouse_name(MouseGroup g) {
+  switch (g) {
+    case MouseGroup::Drag: return "drag";
+    case MouseGroup::GameA: return "gameA";
+    case MouseGroup::GameB: return "gameB";
+    case MouseGroup::Time: return "time";
+    case MouseGroup::Open: return "open";
+    case MouseGroup::Acl: return "acl";
+    default: return "none";
+  }
+}
+
+const char* picture_name(PictureKind k) {
+  switch (k) {
+    case PictureKind::Jpeg: return "jpeg";
+    case PictureKind::Bits1: return "bits1";
+    case PictureKind::Bits4: return "bits4";
+    case PictureKind::Copy: return "copy";
+    case PictureKind::None: return "none";
+    default: return "area";
+  }
+}
+
+// Records the paths the sound service asks for, so that the page can fetch
+// and decode every sample before the engine's synchronous loads.
+class PathRecorder : public SoundLibrary {
+ public:
+  std::vector<std::string> paths;
+  void SetOutput(int) override {}
+  bool Init(int, int, unsigned) override { return true; }
+  SampleHandle SampleLoad(int, const std::string& path, unsigned, int, int) override {
+    paths.push_back(path);
+    return paths.size();
+  }
+  int PlaySound(int, SampleHandle) override { return -1; }
+  bool StopSound(int) override { return false; }
+  void SampleFree(SampleHandle) override {}
+  void Close() override {}
+};
+
+constexpr MouseButton to_button(int b) {
+  return b == 2 ? MouseButton::Right : b == 1 ? MouseButton::Middle : MouseButton::Left;
+}
+
+// Bits of a mouse event's shift state: 1 left, 2 right, 4 middle, 8 shift, 16 ctrl, 32 alt.
+constexpr ShiftState to_shift(int bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0};
+}
+
+bool valid(int id) { return id >= 0 && id < ElementCount; }
+
+}  // namespace
+
+// The element table: one plain object per element, in drawing order.
+val element_table() {
+  val table = val::array();
+  for (int i = 0; i < ElementCount; ++i) {
+    const ElementSpec& s = kElements[static_cast<std::size_t>(i)];
+    val e = val::object();
+    e.set("id", i);
+    e.set("name", std::string(s.name));
+    e.set("left", s.left);
+    e.set("top", s.top);
+    e.set("width", s.width);
+    e.set("height", s.height);
+    e.set("visible", s.visible);
+    e.set("transparent", s.transparent);
+    e.set("picture", std::string(picture_name(s.picture)));
+    e.set("copyOf", static_cast<int>(s.copy_of));
+    e.set("cursor", std::string(cursor_name(s.cursor)));
+    e.set("hint", std::string(s.hint));
+    e.set("mouse", std::string(mouse_name(s.mouse)));
+    e.set("file", s.has_own_asset() ? std::string(s.name) + asset_extension(s.picture) : std::string());
+    table.call<void>("push", e);
+  }
+  return table;
+}
+
+// The sample files in the order the sound service loads them, relative to the site.
+val sample_paths() {
+  PathRecorder recorder;
+  SoundService service(recorder);
+  service.start(sound_constants::kOutputMultimedia);
+  val list = val::array();
+  for (const std::string& p : recorder.paths) list.call<void>("push", p);
+  return list;
+}
+
+// The random port's seed rule, as a JavaScript number (exact below 2^53).
+double microseconds_of_day_number(double epoch_ms, int zone_offset_minutes) {
+  return static_cast<double>(microseconds_of_day(epoch_ms, zone_offset_minutes));
+}
+
+// The game's timers by id, in the order the device creates them.
+val timer_names() {
+  val list = val::array();
+  for (const TimerRow& row : kTimerRows) list.call<void>("push", std::string(row.name));
+  return list;
+}
+
+// host: {timers: {arm(id, ms), disarm(id)}, sound: <sound library>, settings: <settings adapter>}.
+class WebDevice {
+ public:
+  explicit WebDevice(val host)
+      : timers_(host["timers"]),
+        sound_library_(host["sound"]),
+        settings_(host["settings"]),
+        sound_(sound_library_),
+        device_({timers_, clock_, random_, sound_, settings_, window_}) {
+    device_.display().set_dirty_listener([this](const Rect& r) {
+      dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
+    });
+  }
+
+  void formCreate() {
+    guard([this] { device_.FormCreate(); });
+  }
+  void resetHiscores() {
+    guard([this] { device_.reset_hiscores(); });
+  }
+  void mouseDown(int target, int button, int shift, int x, int y) {
+    if (valid(target)) guard([&] { device_.mouse_down(ElementId(target), to_button(button), to_shift(shift), x, y); });
+  }
+  void mouseUp(int target, int button, int shift, int x, int y) {
+    if (valid(target)) guard([&] { device_.mouse_up(ElementId(target), to_button(button), to_shift(shift), x, y); });
+  }
+  void mouseMove(int target, int shift, int x, int y) {
+    if (valid(target)) guard([&] { device_.mouse_move(ElementId(target), to_shift(shift), x, y); });
+  }
+  void keyDown(int key) {
+    guard([&] { device_.FormKeyDown(key); });
+  }
+  void keyUp(int key) {
+    guard([&] { device_.FormKeyUp(key); });
+  }
+  void tick(int id) {
+    if (const TimerHost::Tick* t = timers_.tick(id)) guard(*t);
+  }
+
+  bool startSound(int output) { return sound_.start(output); }
+  void setSoundEnabled(bool enabled) { sound_.SoundEnabled = enabled; }
+  void releaseSound() { sound_.release(); }
+
+  int hitTest(int x, int y) const { return device_.display().hit_test(x, y); }
+  bool visible(int id) const { return valid(id) && device_.visible(ElementId(id)); }
+  int picture(int id) const { return valid(id) ? device_.display().picture(ElementId(id)) : NoElement; }
+
+  // The rectangles changed since the last call, as left, top, width, height in a row.
+  val takeDirty() {
+    val out = val::global("Int32Array").new_(dirty_.size());
+    for (std::size_t i = 0; i < dirty_.size(); ++i) out.set(i, dirty_[i]);
+    dirty_.clear();
+    return out;
+  }
+  // The oldest error a handler raised and nobody has taken yet; empty when none.
+  std::string takeError() {
+    if (errors_.empty()) return {};
+    std::string e = std::move(errors_.front());
+    errors_.pop_front();
+    return e;
+  }
+
+  // The state values a page or a test may want to see.
+  val state() const {
+    val s = val::object();
+    s.set("gameMode", device_.GameMode);
+    s.set("gameRunning", device_.GameRunning);
+    s.set("lidOpen", device_.LidOpen);
+    s.set("controlsEnabled", device_.ControlsEnabled);
+    s.set("score", device_.Score);
+    s.set("missCount", device_.MissCount);
+    s.set("zampoPos", device_.ZampoPos);
+    s.set("hiscoreA", device_.HiscoreA);
+    s.set("hiscoreB", device_.HiscoreB);
+    s.set("soundEnabled", sound_.SoundEnabled);
+    return s;
+  }
+
+ private:
+  void guard(const std::function<void()>& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      errors_.emplace_back(e.what());
+    }
+  }
+
+  BrowserTimerHost timers_;
+  BrowserClock clock_;
+  BrowserRandom random_;
+  BrowserSoundLibrary sound_library_;
+  BrowserSettingsStore settings_;
+  StillWindow window_;
+  SoundService sound_;
+  Device device_;
+  std::vector<int> dirty_;
+  std::deque<std::string> errors_;
+};
+
+}  // namespace zampo::web
+
+EMSCRIPTEN_BINDINGS(zampo_engine) {
+  using namespace zampo::web;
+  emscripten::function("elementTable", &element_table);
+  emscripten::function("samplePaths", &sample_paths);
+  emscripten::function("timerNames", &timer_names);
+  emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
+  emscripten::class_<WebDevice>("WebDevice")
+      .constructor<emscripten::val>()
+      .function("formCreate", &WebDevice::formCreate)
+      .function("resetHiscores", &WebDevice::resetHiscores)
+      .function("mouseDown", &WebDevice::mouseDown)
+      .function("mouseUp", &WebDevice::mouseUp)
+      .function("mouseMove", &WebDevice::mouseMove)
+      .function("keyDown", &WebDevice::keyDown)
+      .function("keyUp", &WebDevice::keyUp)
+      .function("tick", &WebDevice::tick)
+      .function("startSound", &WebDevice::startSound)
+      .function("setSoundEnabled", &WebDevice::setSoundEnabled)
+      .function("releaseSound", &WebDevice::releaseSound)
+      .function("hitTest", &WebDevice::hitTest)
+      .function("visible", &WebDevice::visible)
+      .function("picture", &WebDevice::picture)
+      .function("takeDirty", &WebDevice::takeDirty)
+      .function("takeError", &WebDevice::takeError)
+      .function("state", &WebDevice::state);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The engine's ports in the browser: each one calls a JavaScript object the
+// page hands over. A port never lets a JavaScript exception run through the
+// engine's frames; the page's adapters turn a throw into a result, and a
+// failed settings call becomes the engine's own SettingsError here.
+
+#include <emscripten/val.h>
+
+#include <vector>
+
+#include "ports.h"
+#include "time_seeded_draws.h"
+
+namespace zampo::web {
+
+// Timers kept by the page's timer host; it calls back with a timer's id, and
+// the binding runs that timer's tick.
+class BrowserTimerHost : public TimerHost {
+ public:
+  explicit BrowserTimerHost(emscripten::val host) : host_(std::move(host)) {}
+  int add_timer(Tick tick) override;
+  void arm(int id, unsigned interval_ms) override;
+  void disarm(int id) override;
+  // The tick of timer id; an id the host never had does nothing.
+  const Tick* tick(int id) const;
+
+ private:
+  emscripten::val host_;
+  std::vector<Tick> ticks_;
+};
+
+// The local time of day of the browser.
+class BrowserClock : public Clock {
+ public:
+  LocalTime now() override;
+};
+
+// The desktop program's rule: reseeded from the microseconds since local midnight.
+class BrowserRandom : public TimeSeededRandom {
+ protected:
+  long long microseconds_of_day() override;
+};
+
+// The page's sound library object, called one for one.
+class BrowserSoundLibrary : public SoundLibrary {
+ public:
+  explicit BrowserSoundLibrary(emscripten::val library) : lib_(std::move(library)) {}
+  void SetOutput(int output_type) override;
+  bool Init(int mix_rate, int max_channels, unsigned flags) override;
+  SampleHandle SampleLoad(int index, const std::string& path, unsigned mode, int offset, int length) override;
+  int PlaySound(int channel, SampleHandle sample) override;
+  bool StopSound(int channel) override;
+  void SampleFree(SampleHandle sample) override;
+  void Close() override;
+
+ private:
+  emscripten::val lib_;
+};
+
+// The page's settings store. Its adapter answers {ok, value} or {ok: false, error}.
+class BrowserSettingsStore : public SettingsStore {
+ public:
+  explicit BrowserSettingsStore(emscripten::val store) : store_(std::move(store)) {}
+  void open_or_create_key() noexcept override;
+  int ReadInteger(const std::string& section, const std::string& name, int def) override;
+  void WriteInteger(const std::string& section, const std::string& name, int value) override;
+
+ private:
+  emscripten::val store_;
+};
+
+// The page has no window to move: dragging the device changes only these numbers.
+class StillWindow : public WindowHost {
+ public:
+  int left() const override { return left_; }
+  int top() const override { return top_; }
+  void set_left(int left) override { left_ = left; }
+  void set_top(int top) override { top_ = top; }
+
+ private:
+  int left_ = 0, top_ = 0;
+};
+
+// Microseconds since local midnight of a time given in milliseconds since the
+// epoch and the local zone's offset from UTC in minutes (as Date reports it:
+// positive west of Greenwich).
+long long microseconds_of_day(double epoch_ms, int zone_offset_minutes);
+
+}  // namespace zampo::web

@@ -1,0 +1,101 @@
+// Game controllers through the Gamepad API, mapped as on the desktop: d-pad
+// and left stick left and right are the arrows, the south and east face
+// buttons CTRL, Start is GAME A and Back or the guide button GAME B. Buttons
+// are read in the standard layout; a held one repeats like a held key.
+
+import { keyCodes } from './keys.js';
+
+const gameA = 'A';
+const gameB = 'B';
+
+// Standard-layout button index → what it holds.
+export const buttonMap = new Map([
+  [14, keyCodes.left],
+  [15, keyCodes.right],
+  [0, keyCodes.control],
+  [1, keyCodes.control],
+  [9, gameA],
+  [8, gameB],
+  [16, gameB],
+]);
+
+// How far the stick leans to press a direction and how far back it comes to
+// let go: the desktop's 16384 and 12000 of 32768.
+export const stickPress = 16384 / 32768;
+export const stickRelease = 12000 / 32768;
+
+export class GamepadInput {
+  // held: the page's HeldKeys; gameButton(which, pressed), which 'A' or 'B'.
+  constructor(held, { gameButton = () => {}, getGamepads = () => navigator.getGamepads() } = {}) {
+    this.held = held;
+    this.gameButton = gameButton;
+    this.getGamepads = getGamepads;
+    this.state = new Map(); // pad index → { buttons: Set, left, right }
+    this.gamesHeld = { [gameA]: new Set(), [gameB]: new Set() };
+    this.frame = 0;
+  }
+
+  // Polls on every animation frame (controllers report by being read).
+  start() {
+    const loop = () => {
+      this.poll();
+      this.frame = requestAnimationFrame(loop);
+    };
+    this.frame = requestAnimationFrame(loop);
+  }
+
+  stop() {
+    cancelAnimationFrame(this.frame);
+  }
+
+  poll() {
+    const seen = new Set();
+    for (const pad of this.getGamepads() ?? []) {
+      if (!pad || !pad.connected) continue;
+      seen.add(pad.index);
+      const state = this.state.get(pad.index) ?? { buttons: new Set(), left: false, right: false };
+      this.state.set(pad.index, state);
+      for (const [index, output] of buttonMap) {
+        const pressed = Boolean(pad.buttons[index]?.pressed);
+        if (pressed !== state.buttons.has(index)) {
+          if (pressed) state.buttons.add(index);
+          else state.buttons.delete(index);
+          this.#hold(output, `pad:${pad.index}:b${index}`, pressed);
+        }
+      }
+      const x = pad.axes[0] ?? 0;
+      const left = x <= -stickPress || (state.left && x < -stickRelease);
+      const right = x >= stickPress || (state.right && x > stickRelease);
+      // Release before press, so a stick flung across reads as one key up and the other down.
+      if (!left && state.left) this.#hold(keyCodes.left, `pad:${pad.index}:stick`, false);
+      if (!right && state.right) this.#hold(keyCodes.right, `pad:${pad.index}:stick`, false);
+      if (left && !state.left) this.#hold(keyCodes.left, `pad:${pad.index}:stick`, true);
+      if (right && !state.right) this.#hold(keyCodes.right, `pad:${pad.index}:stick`, true);
+      state.left = left;
+      state.right = right;
+    }
+    // A controller gone lets go of all it held.
+    for (const index of [...this.state.keys()]) {
+      if (seen.has(index)) continue;
+      this.state.delete(index);
+      this.held.releaseWhere((holder) => holder.startsWith(`pad:${index}:`));
+      for (const game of [gameA, gameB]) this.#releaseGame(game, (h) => h.startsWith(`pad:${index}:`));
+    }
+  }
+
+  #hold(output, holder, pressed) {
+    if (typeof output === 'number') {
+      this.held.set(output, holder, pressed);
+      return;
+    }
+    const holders = this.gamesHeld[output];
+    const wasDown = holders.size > 0;
+    if (pressed) holders.add(holder);
+    else holders.delete(holder);
+    if (holders.size > 0 !== wasDown) this.gameButton(output, !wasDown);
+  }
+
+  #releaseGame(game, test) {
+    for (const holder of [...this.gamesHeld[game]]) if (test(holder)) this.#hold(game, holder, false);
+  }
+}
