@@ -2,8 +2,8 @@
 # Installs what is missing, checks the formatting, builds everything with
 # warnings as errors and runs every test; then builds everything again with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
-# and runs every test there too. Between the two, the settings reader is
-# fuzzed for a few seconds in a clang build of its own.
+# and runs every test there too. Between the two, the settings reader and the
+# game records' reader are fuzzed for a few seconds in a clang build of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -25,10 +25,10 @@ cmake -S "$root" --preset checked >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
-echo "== settings reader fuzzing (a few seconds, clang, its own build folder)"
+echo "== settings and record reader fuzzing (a few seconds each, clang, its own build folder)"
 cmake -S "$root" --preset fuzz >/dev/null
-cmake --build "$root/build-fuzz" --target settings_fuzz -j"$jobs"
-ctest --test-dir "$root/build-fuzz" -R settings_fuzz --output-on-failure
+cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz -j"$jobs"
+ctest --test-dir "$root/build-fuzz" -R '(settings|record)_fuzz' --output-on-failure
 
 echo "== sanitizer build and test"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

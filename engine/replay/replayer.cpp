@@ -188,17 +188,6 @@ class NoSound : public SoundLibrary {
   void Close() override {}
 };
 
-class StillWindow : public WindowHost {
- public:
-  int left() const override { return left_; }
-  int top() const override { return top_; }
-  void set_left(int left) override { left_ = left; }
-  void set_top(int top) override { top_ = top; }
-
- private:
-  int left_ = 0, top_ = 0;
-};
-
 }  // namespace
 
 Verdict verify(const Record& record) {
