@@ -35,7 +35,15 @@ class VirtualDayRandom : public TimeSeededRandom {
   long long reads_ = 0;
 };
 
+// A device on virtual time whose games are recorded into records; built with
+// record false, the same device without the recorder, to compare against.
 struct RecordingRig {
+  explicit RecordingRig(bool record = true) : recording(record) {
+    recorder.watch(device);
+    device.FormCreate();
+  }
+
+  bool recording;
   VirtualTimerHost virtual_timers;
   WatchedTimerHost timers{virtual_timers};
   VirtualDayRandom random{virtual_timers};
@@ -51,13 +59,16 @@ struct RecordingRig {
                                                   "test",
                                                   [this](replay::Record&& r) { records.push_back(std::move(r)); },
                                                   {}}};
-  Device device{{recorder.timers(), clock, recorder.random(), sound, settings, window}};
+  Device device{{recording ? static_cast<TimerHost&>(recorder.timers()) : timers, clock,
+                 recording ? recorder.random() : static_cast<Random&>(random), sound, settings, window}};
 
-  RecordingRig() {
-    recorder.watch(device);
-    device.FormCreate();
+  void input(const replay::Event& e) {
+    if (recording) {
+      recorder.deliver(e);
+    } else {
+      replay::deliver(device, e);
+    }
   }
-  void input(const replay::Event& e) { recorder.deliver(e); }
   void click(ElementId target, bool down) {
     input(replay::mouse_event(down ? replay::EventKind::MouseDown : replay::EventKind::MouseUp, target,
                               MouseButton::Left, ShiftState{.left = down}, 2, 3));
@@ -65,8 +76,8 @@ struct RecordingRig {
   void key(int code, bool down) { input(replay::key_event(down, code)); }
 };
 
-// Plays the variant's game from the lid to its recorded end, or until
-// give_up_ms of virtual time; after_input runs after each input.
+// Plays the variant's game from the lid to its game over, or for give_up_ms
+// of virtual time; after_input runs after each input.
 inline void play_recorded_game(RecordingRig& rig, ElementId button, unsigned seed, std::uint64_t give_up_ms,
                                const std::function<void()>& after_input = {}) {
   std::mt19937 dice(seed);
@@ -77,10 +88,9 @@ inline void play_recorded_game(RecordingRig& rig, ElementId button, unsigned see
   input_then([&] { rig.click(Sh_Open, false); });
   input_then([&] { rig.click(button, true); });
   input_then([&] { rig.click(button, false); });
-  const std::size_t before = rig.records.size();
   const std::uint64_t end = rig.virtual_timers.now() + give_up_ms;
   Device& d = rig.device;
-  while (rig.records.size() == before && rig.virtual_timers.now() < end) {
+  while (d.GameRunning && rig.virtual_timers.now() < end) {
     rig.virtual_timers.advance(90 + dice() % 60);
     if (dice() % 4000 == 0) rig.virtual_timers.advance(2500);  // looks away
     if (!d.ControlsEnabled) continue;
