@@ -21,7 +21,8 @@ inline void deliver(Device& d, const Event& e) {
     case EventKind::MouseMove: d.mouse_move(e.target, e.shift, e.x, e.y); break;
     case EventKind::Tick:
     case EventKind::Seed:
-    case EventKind::Draw: break;
+    case EventKind::Draw:
+    case EventKind::Raised: break;
   }
 }
 

@@ -43,6 +43,7 @@ std::string event_text(const Event& e) {
     case EventKind::MouseMove: return at + " mouse-move" + mouse_text(e, false);
     case EventKind::Seed: return "seed " + std::to_string(e.seed);
     case EventKind::Draw: return "draw " + std::to_string(e.bound) + " " + std::to_string(e.result);
+    case EventKind::Raised: return "raised";
   }
   return {};
 }
@@ -194,6 +195,11 @@ Event read_event(const Reader& r) {
     r.expect("seed", 1);
     e.kind = EventKind::Seed;
     e.seed = static_cast<std::uint32_t>(r.unsigned_at(1, 0xFFFFFFFFu, "a seed"));
+    return e;
+  }
+  if (w[0] == "raised") {
+    r.expect("raised", 0);
+    e.kind = EventKind::Raised;
     return e;
   }
   if (w[0] == "draw") {

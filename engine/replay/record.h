@@ -26,9 +26,12 @@ inline constexpr std::size_t kMaxLineBytes = 4096;
 inline constexpr std::size_t kMaxEvents = 3'000'000;
 inline constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;  // about 31 years
 
-enum class EventKind { Tick, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Seed, Draw };
+// Raised: the handler before it ended on an error (a high score that could not be stored).
+enum class EventKind { Tick, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Seed, Draw, Raised };
 
-constexpr bool is_handler_run(EventKind k) { return k != EventKind::Seed && k != EventKind::Draw; }
+constexpr bool is_handler_run(EventKind k) {
+  return k != EventKind::Seed && k != EventKind::Draw && k != EventKind::Raised;
+}
 
 struct Event {
   EventKind kind = EventKind::Tick;

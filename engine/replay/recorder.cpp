@@ -58,7 +58,7 @@ int Recorder::TimerPort::add_timer(Tick tick) {
       static const int scoring = timer_index("TimerOver");
       r_.check_end(timer == scoring ? Ending::GameOver : Ending::Acl);
     });
-    tick();
+    r_.run_noted(tick);
   });
 }
 
@@ -136,7 +136,20 @@ void Recorder::deliver(const Event& input) {
     if (starts && record_ && !device_->GameRunning) return record_.reset();
     check_end(Ending::Acl);
   });
-  replay::deliver(*device_, input);
+  run_noted([&] { replay::deliver(*device_, input); });
+}
+
+void Recorder::run_noted(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    if (record_) {
+      Event e;
+      e.kind = EventKind::Raised;
+      note(e);
+    }
+    throw;
+  }
 }
 
 void Recorder::check_end(Ending how) {

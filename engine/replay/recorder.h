@@ -80,6 +80,8 @@ class Recorder {
   // Microseconds since the record began, the paused stretches left out.
   std::uint64_t elapsed() const;
   void note(const Event& e);
+  // Runs a handler; one that raises is noted as such before its error goes on.
+  void run_noted(const std::function<void()>& handler);
   // After a handler: a record ends once no game runs any more.
   void check_end(Ending how);
   void finish(Ending how);

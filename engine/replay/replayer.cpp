@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "replay/delivery.h"
 #include "sound/sound_service.h"
@@ -53,7 +54,10 @@ int MemoryStore::ReadInteger(const std::string&, const std::string& name, int de
   return it == values_.end() ? def : it->second;
 }
 
-void MemoryStore::WriteInteger(const std::string&, const std::string& name, int value) { values_[lower(name)] = value; }
+void MemoryStore::WriteInteger(const std::string&, const std::string& name, int value) {
+  if (std::exchange(fail_next_write, false)) throw SettingsError("Failed to set data for '" + name + "' (as recorded)");
+  values_[lower(name)] = value;
+}
 
 Replayer::Replayer(const Record& record) : record_(record), random_(*this) {}
 
@@ -80,7 +84,15 @@ void Replayer::stop(int line, std::string what) {
 const Event* Replayer::next_of_handler() {
   if (next_ >= record_.events.size()) return nullptr;
   const Event& e = record_.events[next_];
-  return is_handler_run(e.kind) ? nullptr : &e;
+  return e.kind == EventKind::Seed || e.kind == EventKind::Draw ? &e : nullptr;
+}
+
+bool Replayer::raises() const {
+  for (std::size_t i = next_ + 1; i < record_.events.size(); ++i) {
+    if (record_.events[i].kind == EventKind::Raised) return true;
+    if (is_handler_run(record_.events[i].kind)) return false;
+  }
+  return false;
 }
 
 void Replayer::RandomPort::reseed() {
@@ -120,7 +132,9 @@ bool Replayer::step() {
   if (finished()) return false;
   const Event& e = record_.events[next_];
   if (!is_handler_run(e.kind)) {
-    stop(e.line, e.kind == EventKind::Seed ? "a reseed the game does not make" : "a draw the game does not make");
+    stop(e.line, e.kind == EventKind::Seed   ? "a reseed the game does not make"
+                 : e.kind == EventKind::Draw ? "a draw the game does not make"
+                                             : "a handler that raised where none ran");
     return false;
   }
   if (e.kind == EventKind::Tick) {
@@ -134,6 +148,9 @@ bool Replayer::step() {
       return false;
     }
   }
+  const bool recorded_raise = raises();
+  settings_.fail_next_write = recorded_raise;
+  bool raised = false;
   ++next_;
   timers_.set_now(e.ms);
   try {
@@ -144,12 +161,20 @@ bool Replayer::step() {
       ++inputs_;
       deliver(*device_, e);
     }
+  } catch (const SettingsError&) {
+    raised = true;
   } catch (const std::exception& ex) {
     stop(e.line, std::string("the handler raised: ") + ex.what());
   }
+  settings_.fail_next_write = false;
   if (const Event* left = next_of_handler()) {
     stop(left->line,
          left->kind == EventKind::Seed ? "a reseed the game does not make" : "a draw the game does not make");
+  } else if (raised != recorded_raise) {
+    stop(e.line, raised ? "the handler raises here, in the record it did not"
+                        : "the record says the handler raised here, the game's wrote nothing");
+  } else if (raised) {
+    ++next_;  // past the line that says so
   }
   return !mismatch_;
 }
@@ -195,9 +220,8 @@ Verdict verify(const Record& record) {
   StillClock clock;
   NoSound library;
   SoundService sound(library);
-  MemoryStore settings;
   StillWindow window;
-  Device device({replayer.timers(), clock, replayer.random(), sound, settings, window});
+  Device device({replayer.timers(), clock, replayer.random(), sound, replayer.settings(), window});
   device.FormCreate();
   replayer.prepare(device);
   replayer.run_to_end();

@@ -49,12 +49,15 @@ class DrivenTimerHost : public PausableTimerHost {
   bool paused_ = false;
 };
 
-// A settings store in memory, so that a replay never touches the player's high scores.
+// A settings store in memory, so that a replay never touches the player's
+// high scores. A write fails when told to, as the recorded one did.
 class MemoryStore : public SettingsStore {
  public:
   void open_or_create_key() noexcept override {}
   int ReadInteger(const std::string& section, const std::string& name, int def) override;
   void WriteInteger(const std::string& section, const std::string& name, int value) override;
+
+  bool fail_next_write = false;
 
  private:
   std::map<std::string, int> values_;  // by lower-case name
@@ -86,6 +89,7 @@ class Replayer {
   // The ports to build the device on.
   PausableTimerHost& timers() { return timers_; }
   Random& random() { return random_; }
+  SettingsStore& settings() { return settings_; }
 
   // Brings a device built on these ports, its creation handler run, to where
   // the record began: the lid open, the game button held and the screen and
@@ -122,11 +126,14 @@ class Replayer {
   };
   // The next event when it is a reseed or draw of the running handler.
   const Event* next_of_handler();
+  // Whether the record says that the handler run at next_ raised.
+  bool raises() const;
   void stop(int line, std::string what);
 
   const Record& record_;
   DrivenTimerHost timers_;
   RandomPort random_;
+  MemoryStore settings_;
   Device* device_ = nullptr;
   std::size_t next_ = 0;
   std::optional<Mismatch> mismatch_;

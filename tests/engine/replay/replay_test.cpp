@@ -66,11 +66,10 @@ struct ReplayRig {
   testing::FixedClock clock;
   testing::RecordingSoundLibrary library;
   SoundService sound{library};
-  MemoryStore settings;
   testing::FakeWindow window;
   Device device;
   explicit ReplayRig(const Record& r)
-      : replayer(r), device({replayer.timers(), clock, replayer.random(), sound, settings, window}) {}
+      : replayer(r), device({replayer.timers(), clock, replayer.random(), sound, replayer.settings(), window}) {}
 };
 
 class WholeGame : public ::testing::TestWithParam<std::pair<ElementId, unsigned>> {};
@@ -228,6 +227,38 @@ TEST(Verify, RecordsChangedElsewhereFailWhereTheChangeIs) {
       EXPECT_EQ(v.score, game.record.score) << c.what;
     }
   }
+}
+
+}  // namespace
+}  // namespace zampo::replay
+
+namespace zampo::replay {
+namespace {
+
+TEST(Verify, AHighScoreThatCouldNotBeStoredReplaysAsItWent) {
+  RecordingRig rig;
+  rig.settings.fail_writes = true;
+  // The scoring of the game over raises out of the timer host, which has no guard here.
+  EXPECT_THROW(testing::play_recorded_game(rig, Puls_GameA, 1, 60 * 60 * 1000), SettingsError);
+  ASSERT_TRUE(rig.recorder.recording()) << "the game is not scored until the handler runs to its end";
+  rig.settings.fail_writes = false;
+  rig.virtual_timers.advance(2000);  // TimerOver ticks again and finds nothing left to store
+  ASSERT_EQ(rig.records.size(), 1u);
+  const std::string text = to_text(rig.records[0]);
+  ASSERT_NE(text.find("\nraised\n"), std::string::npos);
+
+  const Record read = parse_record(text);
+  const Verdict v = verify(read);
+  EXPECT_TRUE(v.verified(read)) << (v.mismatch ? v.mismatch->what : "");
+  EXPECT_GT(read.score, 0);
+
+  std::string without = text;
+  without.erase(without.find("\nraised\n"), 7);
+  const Record changed = parse_record(without);
+  const Verdict w = verify(changed);
+  // Without it the first scoring completes, and the second finds its timer stopped.
+  ASSERT_TRUE(w.mismatch.has_value());
+  EXPECT_EQ(w.mismatch->what, "TimerOver ticks, but it is not running");
 }
 
 }  // namespace
