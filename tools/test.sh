@@ -14,6 +14,8 @@ chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 export XDG_CONFIG_HOME="$runtime/config"
+# The records of the games the tests play go there too, not into the home folder.
+export XDG_DATA_HOME="$runtime/data"
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
 
