@@ -21,9 +21,9 @@ inline constexpr const char* kMagic = "zampo-replay";
 
 // Limits a record must keep to be read at all: far above any game a person
 // plays, small enough that a hostile file costs little memory and time.
-inline constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{32} << 20;
 inline constexpr std::size_t kMaxLineBytes = 4096;
-inline constexpr std::size_t kMaxEvents = 3'000'000;
+inline constexpr std::size_t kMaxEvents = 1'000'000;
 inline constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;  // about 31 years
 
 // Raised: the handler before it ended on an error (a high score that could not be stored).
