@@ -76,6 +76,21 @@ struct RecordingRig {
   void key(int code, bool down) { input(replay::key_event(down, code)); }
 };
 
+// The key the player presses now: towards the highest note (the nearer of two
+// as high), CTRL when it is in row 4 in front of the dog; 0 for none.
+inline int players_key(const Device& d) {
+  if (!d.ControlsEnabled) return 0;
+  int target = d.ZampoPos, best_row = 0, best = 0;
+  for (int lane = 1; lane <= 4; ++lane) {
+    for (int row = 4; row >= 1; --row) {
+      const int worth = row * 10 - std::abs(lane - d.ZampoPos);
+      if (d.visible(d.NoteCells[lane][row]) && worth > best) best = worth, best_row = row, target = lane;
+    }
+  }
+  if (target != d.ZampoPos) return target < d.ZampoPos ? keys::kLeft : keys::kRight;
+  return best_row == 4 ? keys::kControl : 0;
+}
+
 // Plays the variant's game from the lid to its game over, or for give_up_ms
 // of virtual time; after_input runs after each input.
 inline void play_recorded_game(RecordingRig& rig, ElementId button, unsigned seed, std::uint64_t give_up_ms,
@@ -93,17 +108,8 @@ inline void play_recorded_game(RecordingRig& rig, ElementId button, unsigned see
   while (d.GameRunning && rig.virtual_timers.now() < end) {
     rig.virtual_timers.advance(90 + dice() % 60);
     if (dice() % 4000 == 0) rig.virtual_timers.advance(2500);  // looks away
-    if (!d.ControlsEnabled) continue;
-    // The highest note, the nearer one of two as high.
-    int target = d.ZampoPos, best_row = 0, best = 0;
-    for (int lane = 1; lane <= 4; ++lane) {
-      for (int row = 4; row >= 1; --row) {
-        const int worth = row * 10 - std::abs(lane - d.ZampoPos);
-        if (d.visible(d.NoteCells[lane][row]) && worth > best) best = worth, best_row = row, target = lane;
-      }
-    }
-    const int code = target < d.ZampoPos ? keys::kLeft : target > d.ZampoPos ? keys::kRight : keys::kControl;
-    if (code == keys::kControl && best_row != 4) continue;
+    const int code = players_key(d);
+    if (code == 0) continue;
     input_then([&] { rig.key(code, true); });
     rig.virtual_timers.advance(20 + dice() % 30);
     input_then([&] { rig.key(code, false); });
