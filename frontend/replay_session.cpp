@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "deferred_sound_library.h"
@@ -123,7 +124,9 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   QObject::connect(&driver, &QTimer::timeout, [&] {
     const auto now = static_cast<std::uint64_t>(since.elapsed());
     while (!replayer.finished() && replayer.next_ms() <= now) controller.run([&] { replayer.step(); });
-    if (!replayer.finished()) return driver.start(static_cast<int>(replayer.next_ms() - now));
+    // A wait as long as a hand-edited time asks for, a minute at a time.
+    if (!replayer.finished())
+      return driver.start(static_cast<int>(std::min<std::uint64_t>(replayer.next_ms() - now, 60000)));
     if (const auto m = replayer.end_mismatch()) {
       std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());
     } else {
