@@ -18,6 +18,7 @@
 #include "device/intro_steps.h"
 #include "fakes.h"
 #include "qt_timer_host.h"
+#include "watched_timer_host.h"
 
 using namespace zampo;
 using namespace zampo::testing;
@@ -26,23 +27,6 @@ namespace {
 
 constexpr int kSteps = static_cast<int>(intro::kStepCount);
 
-// Qt timers with a hook that runs after every tick.
-class StampingHost : public TimerHost {
- public:
-  std::function<void()> after_tick;
-  int add_timer(Tick tick) override {
-    return inner_.add_timer([this, tick = std::move(tick)] {
-      tick();
-      if (after_tick) after_tick();
-    });
-  }
-  void arm(int id, unsigned interval_ms) override { inner_.arm(id, interval_ms); }
-  void disarm(int id) override { inner_.disarm(id); }
-
- private:
-  QtTimerHost inner_;
-};
-
 struct Run {
   double duration_ms = 0;       // release to the last step
   std::vector<double> step_at;  // ms after the release, per step
@@ -50,7 +34,8 @@ struct Run {
 };
 
 Run run_intro() {
-  StampingHost timers;
+  QtTimerHost qt_timers;
+  WatchedTimerHost timers(qt_timers);
   FixedClock clock;
   ScriptedRandom random;
   RecordingSoundLibrary library;

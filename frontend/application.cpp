@@ -19,6 +19,9 @@
 #include "options.h"
 #include "pad_link.h"
 #include "product.h"
+#include "record_files.h"
+#include "record_keeping.h"
+#include "replay_session.h"
 #include "sdl_pad_source.h"
 #include "settings_values.h"
 #include "system_services.h"
@@ -41,6 +44,10 @@ int run_simulator(int argc, char** argv) {
     return *command_line.exit_code;
   }
   const ProgramOptions& options = command_line.options;
+  // A record is checked, or found unreadable, before any display is reached.
+  if (!options.verify_file.isEmpty()) return run_verify(options.verify_file, stdout, stderr);
+  std::optional<replay::Record> replayed;
+  if (!options.replay_file.isEmpty() && !(replayed = read_record_or_say(options.replay_file, stderr))) return 2;
 
   prepare_qt_environment();
   choose_platform(argc, argv);
@@ -66,8 +73,11 @@ int run_simulator(int argc, char** argv) {
     return 1;
   }
 
+  if (replayed) return run_replay(*replayed, pictures);
+
   SystemClock clock;
   SystemRandom random;
+  RecordKeeping records(default_records_folder());
   DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
   FileSettings settings(FileSettings::default_path());
 
@@ -95,7 +105,7 @@ int run_simulator(int argc, char** argv) {
   };
   WidgetWindowHost window_host(Form1, [&Form1] { return Form1.zoom(); });
   DeviceController controller({clock, random, sound_library, settings, window_host, nullptr,
-                               [&](bool muted) { sound_library.set_muted(muted); }});
+                               [&](bool muted) { sound_library.set_muted(muted); }, &random, records.hooks()});
   Form1.set_key_map(KeyMap::read(settings));
   Form1.attach(controller);
   controller.form_create();
@@ -120,7 +130,9 @@ int run_simulator(int argc, char** argv) {
     if (pads->ready()) pad_link->start();
   });
 
-  Form1.on_close = [&controller] {
+  Form1.on_close = [&controller, &records] {
+    records.closing();
+    controller.end_recording();
     controller.release_sound();
     QCoreApplication::quit();
   };

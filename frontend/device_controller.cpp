@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "error_box.h"
+#include "replay/delivery.h"
 #include "settings_values.h"
 
 namespace zampo {
@@ -13,11 +14,25 @@ DeviceController::DeviceController(ControllerServices s, QObject* parent)
       report_error(show_error_box),
       settings_(s.settings),
       own_timers_([this](const std::function<void()>& tick) { run(tick); }),
-      timers_(s.timers ? *s.timers : own_timers_),
+      recorder_(s.recorded_random ? std::make_unique<replay::Recorder>(s.timers ? *s.timers : own_timers_,
+                                                                       *s.recorded_random, std::move(s.recording))
+                                  : nullptr),
+      timers_(recorder_  ? recorder_->timers()
+              : s.timers ? *s.timers
+                         : own_timers_),
       sound_(s.sound_library),
-      device_({timers_, s.clock, s.random, sound_, s.settings, s.window}),
+      device_({timers_, s.clock, recorder_ ? recorder_->random() : s.random, sound_, s.settings, s.window}),
       mute_output_(std::move(s.mute_output)) {
+  if (recorder_) recorder_->watch(device_);
   device_.display().set_dirty_listener([this](const Rect& r) { emit dirty(QRect(r.left, r.top, r.width, r.height)); });
+}
+
+void DeviceController::deliver(const replay::Event& input) {
+  if (recorder_) {
+    recorder_->deliver(input);
+  } else {
+    replay::deliver(device_, input);
+  }
 }
 
 void DeviceController::run(const std::function<void()>& handler, QWidget* parent) {
@@ -45,36 +60,37 @@ void DeviceController::form_create() {
 void DeviceController::mouse_down(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
   if (paused() && !acts_while_paused(target)) return;
   buttons_down_.insert(target);
-  run_for_window([&] { device_.mouse_down(target, button, shift, x, y); });
+  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseDown, target, button, shift, x, y)); });
 }
 
 void DeviceController::mouse_up(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
   if (paused() && !acts_while_paused(target)) {
-    if (buttons_down_.erase(target)) held_back_.push_back([=, this] { device_.mouse_up(target, button, shift, x, y); });
+    if (buttons_down_.erase(target))
+      held_back_.push_back(replay::mouse_event(replay::EventKind::MouseUp, target, button, shift, x, y));
     return;
   }
   buttons_down_.erase(target);
-  run_for_window([&] { device_.mouse_up(target, button, shift, x, y); });
+  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseUp, target, button, shift, x, y)); });
 }
 
 void DeviceController::mouse_move(ElementId target, ShiftState shift, int x, int y) {
   if (paused() && !acts_while_paused(target)) return;
-  run_for_window([&] { device_.mouse_move(target, shift, x, y); });
+  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseMove, target, {}, shift, x, y)); });
 }
 
 void DeviceController::key_down(int virtual_key) {
   if (paused()) return;
   keys_down_.insert(virtual_key);
-  run_for_window([&] { device_.FormKeyDown(virtual_key); });
+  run_for_window([&] { deliver(replay::key_event(true, virtual_key)); });
 }
 
 void DeviceController::key_up(int virtual_key) {
   if (paused()) {
-    if (keys_down_.erase(virtual_key)) held_back_.push_back([=, this] { device_.FormKeyUp(virtual_key); });
+    if (keys_down_.erase(virtual_key)) held_back_.push_back(replay::key_event(false, virtual_key));
     return;
   }
   keys_down_.erase(virtual_key);
-  run_for_window([&] { device_.FormKeyUp(virtual_key); });
+  run_for_window([&] { deliver(replay::key_event(false, virtual_key)); });
 }
 
 void DeviceController::set_paused(bool paused) {
@@ -85,7 +101,7 @@ void DeviceController::set_paused(bool paused) {
     run_for_window([this] { sound_.Silenzio(); });
   } else {
     timers_.resume();
-    for (const auto& release : std::exchange(held_back_, {})) run_for_window(release);
+    for (const auto& release : std::exchange(held_back_, {})) run_for_window([&] { deliver(release); });
   }
   emit state_changed(this->paused(), muted_);
 }

@@ -8,11 +8,13 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "device/device.h"
 #include "qt_timer_host.h"
+#include "replay/recorder.h"
 
 class QWidget;
 
@@ -29,6 +31,10 @@ struct ControllerServices {
   PausableTimerHost* timers = nullptr;
   // Silences the sound output or lets it be heard again; none: mute changes nothing heard.
   std::function<void(bool muted)> mute_output = {};
+  // Set: every game is recorded, with the draws of this generator (the one
+  // above) and through these hooks; none: nothing is recorded.
+  TimeSeededRandom* recorded_random = nullptr;
+  replay::RecorderHooks recording = {};
 };
 
 class DeviceController : public QObject {
@@ -57,6 +63,10 @@ class DeviceController : public QObject {
 
   bool paused() const { return timers_.paused(); }
   bool muted() const { return muted_; }
+  // The window closes: a game being recorded ends its record here.
+  void end_recording() {
+    if (recorder_) recorder_->close();
+  }
 
  public slots:
   void form_create();
@@ -97,12 +107,15 @@ class DeviceController : public QObject {
 
  private:
   void run_for_window(const std::function<void()>& handler) { run(handler, error_parent_); }
+  // Hands an input to the device, through the recorder when there is one.
+  void deliver(const replay::Event& input);
   void apply_mute(bool muted);
   // While paused the device takes only what drags the window.
   static bool acts_while_paused(ElementId target) { return element_info(target).mouse == MouseGroup::Drag; }
 
   SettingsStore& settings_;
   QtTimerHost own_timers_;
+  std::unique_ptr<replay::Recorder> recorder_;
   PausableTimerHost& timers_;
   SoundService sound_;
   Device device_;
@@ -110,10 +123,10 @@ class DeviceController : public QObject {
   std::function<void(bool)> mute_output_;
   bool muted_ = false;
   bool pause_when_inactive_ = false;
-  bool paused_while_inactive_ = false;            // the pause ends when the window is active again
-  std::set<int> keys_down_;                       // keys whose press the device has had and not their release
-  std::set<ElementId> buttons_down_;              // the same for mouse presses on the device's buttons
-  std::vector<std::function<void()>> held_back_;  // releases that came while paused
+  bool paused_while_inactive_ = false;    // the pause ends when the window is active again
+  std::set<int> keys_down_;               // keys whose press the device has had and not their release
+  std::set<ElementId> buttons_down_;      // the same for mouse presses on the device's buttons
+  std::vector<replay::Event> held_back_;  // releases that came while paused
 };
 
 }  // namespace zampo

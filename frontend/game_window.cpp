@@ -238,6 +238,10 @@ void GameWindow::attach(DeviceController& c) {
   connect(this, &GameWindow::muteKey, &c, &DeviceController::toggle_mute);
   connect(this, &GameWindow::inactive, &c, &DeviceController::window_inactive);
   connect(this, &GameWindow::active, &c, &DeviceController::window_active);
+  attach_display(c);
+}
+
+void GameWindow::attach_display(DeviceController& c) {
   connect(&c, &DeviceController::state_changed, this,
           [this](bool paused, bool muted) { setWindowTitle(game_window_title(paused, muted)); });
   connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {

@@ -74,6 +74,8 @@ class GameWindow : public QWidget {
   // what it reports changed. Until a display is set the window draws nothing
   // but white and ignores input.
   void attach(DeviceController& controller);
+  // Only shows the controller's device: the player's input goes nowhere (a replay).
+  void attach_display(DeviceController& controller);
   // Draws these elements; input goes only to the signals below.
   void set_display(const Display* display);
   // Which keys play; until set, the arrow keys and Control.

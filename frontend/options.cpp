@@ -34,6 +34,9 @@ QString usage(const QCommandLineParser& parser, const QString& program) {
 
 CommandLine finish(int code, const QString& output) { return {{}, code, output}; }
 
+// Where the records go, as the XDG rules say it in words.
+QString records_folder_text() { return "$XDG_DATA_HOME/Tramonto/ZampoVistalunga/replays (else ~/.local/share/...)"; }
+
 }  // namespace
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -55,7 +58,17 @@ CommandLine parse_command_line(const QStringList& arguments) {
   const QCommandLineOption fullscreen(
       "fullscreen",
       "Show the device centred on a black screen, as large as it fits; kept for later starts (F11 toggles).");
-  parser.addOptions({help, version, zoom, fullscreen});
+  const QCommandLineOption replay("replay",
+                                  "Play the recorded game in FILE in the device window, at its own speed and with "
+                                  "its sounds; Esc ends it. Games are recorded in " +
+                                      records_folder_text() + ".",
+                                  "FILE");
+  const QCommandLineOption verify("verify",
+                                  "Rerun the recorded game in FILE without a window and print its score, variant and "
+                                  "length and whether every tick and draw matched; exit 0 when its score holds, 1 "
+                                  "when not, 2 when FILE cannot be read.",
+                                  "FILE");
+  parser.addOptions({help, version, zoom, fullscreen, replay, verify});
   for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
   for (const char* name : kQtFlags) add_hidden(parser, name, false);
 
@@ -82,6 +95,9 @@ CommandLine parse_command_line(const QStringList& arguments) {
     command_line.options.zoom = n;
   }
   command_line.options.fullscreen = parser.isSet(fullscreen);
+  if (parser.isSet(replay) && parser.isSet(verify)) return wrong("--replay and --verify cannot go together");
+  command_line.options.replay_file = parser.value(replay);
+  command_line.options.verify_file = parser.value(verify);
   return command_line;
 }
 

@@ -14,6 +14,10 @@ struct ProgramOptions {
   std::optional<int> zoom;
   // --fullscreen: the device on the whole screen, kept for later starts.
   bool fullscreen = false;
+  // --replay FILE: plays a recorded game in the device window instead of a new one.
+  QString replay_file;
+  // --verify FILE: reruns a recorded game without a window and says whether it holds.
+  QString verify_file;
 };
 
 // What the command line asks for: to run with options, or to print a text and

@@ -2,12 +2,27 @@
 // The front end's values of the settings key, described as the engine's are
 // in ports.h: name, what a missing or unusable value reads as, and the range.
 
+#include <iterator>
+
 #include "ports.h"
 
 namespace zampo::setting {
 
 // The launcher's sound choice: its position in the list, -1 while none was made.
 inline constexpr SettingSpec kSoundMode{"SoundMode", -1, -1, 2};
+
+// The choice list's entries, by position; position is what "SoundMode" stores.
+struct SoundChoice {
+  const char* text;
+  bool sound_enabled;
+  int output_kind;  // passed to the sound service's start
+};
+inline constexpr SoundChoice kSoundChoices[] = {
+    {"Windows MM", true, sound_constants::kOutputMultimedia},
+    {"DirectSound", true, sound_constants::kOutputDirect},
+    {"(no sound)", false, 0},
+};
+static_assert(std::size(kSoundChoices) == kSoundMode.max + 1, "one stored position per entry");
 
 // The game window's enlargement: every device pixel becomes a square block of
 // zoom × zoom screen pixels.

@@ -49,15 +49,8 @@ void update(const fs::path& file, Change change) {
 }  // namespace
 
 fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home) {
-  const auto absolute = [](const fs::path& p) { return p.is_absolute() ? p : fs::path(); };
-  fs::path base = absolute(xdg_config_home ? xdg_config_home : "");
-  if (base.empty()) {
-    fs::path home_dir = absolute(home ? home : "");
-    if (home_dir.empty()) home_dir = absolute(user_home());
-    if (home_dir.empty()) return {};
-    base = home_dir / ".config";
-  }
-  return base / "Tramonto" / "ZampoVistalunga.reg";
+  const fs::path base = xdg_base_folder(xdg_config_home, home, ".config", user_home);
+  return base.empty() ? base : base / "Tramonto" / "ZampoVistalunga.reg";
 }
 
 fs::path FileSettings::default_path() {

@@ -3,6 +3,7 @@
 // user's home folder as the user database records it.
 
 #include <filesystem>
+#include <functional>
 
 #include "ports.h"
 #include "time_seeded_draws.h"
@@ -23,5 +24,13 @@ class SystemRandom : public TimeSeededRandom {
 // The home folder of the user running the program from the user database (not
 // from HOME); empty when the user has no entry there.
 std::filesystem::path home_from_user_database();
+
+// A base folder by the XDG rules: xdg_value (XDG_CONFIG_HOME, XDG_DATA_HOME)
+// when it is an absolute path, else home_subfolder in the home folder, which
+// is HOME when that is absolute, else user_home(); empty when none of them is
+// absolute, so that nothing lands in the working folder.
+std::filesystem::path xdg_base_folder(const char* xdg_value, const char* home,
+                                      const std::filesystem::path& home_subfolder,
+                                      const std::function<std::filesystem::path()>& user_home);
 
 }  // namespace zampo

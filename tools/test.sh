@@ -3,8 +3,8 @@
 # warnings as errors and runs every test; then builds everything again with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
 # and runs every test there too. Between the two, the web edition is built
-# and its tests run in headless Chromium, and the settings reader is fuzzed
-# for a few seconds in a clang build of its own.
+# and its tests run in headless Chromium, and the settings reader and the game
+# records' reader are fuzzed for a few seconds in a clang build of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -15,6 +15,8 @@ chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 export XDG_CONFIG_HOME="$runtime/config"
+# The records of the games the tests play go there too, not into the home folder.
+export XDG_DATA_HOME="$runtime/data"
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
 
@@ -30,10 +32,10 @@ echo "== web edition: build and test in headless Chromium"
 # The pictures and samples come from the build above.
 ZAMPO_NATIVE_BUILD="$root/build" "$root/tools/web.sh" --test
 
-echo "== settings reader fuzzing (a few seconds, clang, its own build folder)"
+echo "== settings and record reader fuzzing (a few seconds each, clang, its own build folder)"
 cmake -S "$root" --preset fuzz >/dev/null
-cmake --build "$root/build-fuzz" --target settings_fuzz -j"$jobs"
-ctest --test-dir "$root/build-fuzz" -R settings_fuzz --output-on-failure
+cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz -j"$jobs"
+ctest --test-dir "$root/build-fuzz" -R '(settings|record)_fuzz' --output-on-failure
 
 echo "== sanitizer build and test"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -22,19 +22,6 @@ using namespace launcher_text;
 
 namespace {
 
-// The choice list's entries, by position; position is what "SoundMode" stores.
-struct SoundChoice {
-  const char* text;
-  bool sound_enabled;
-  int output_kind;  // passed to the sound service's start
-};
-constexpr SoundChoice kSoundChoices[] = {
-    {"Windows MM", true, sound_constants::kOutputMultimedia},
-    {"DirectSound", true, sound_constants::kOutputDirect},
-    {"(no sound)", false, 0},
-};
-static_assert(std::size(kSoundChoices) == setting::kSoundMode.max + 1, "one stored position per entry");
-
 constexpr int kListCellHeight = 13;
 
 LinkLabel* link(QWidget* parent, const char* target, QRect place) {
@@ -56,7 +43,7 @@ QComboBox* sound_list(QWidget* parent) {
   list->setFont(look::font(11));
   list->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
   auto* model = new QStandardItemModel(list);
-  for (const auto& c : kSoundChoices) {
+  for (const auto& c : setting::kSoundChoices) {
     auto* item = new QStandardItem(c.text);
     item->setSizeHint(QSize(0, kListCellHeight));
     model->appendRow(item);
@@ -147,8 +134,8 @@ void SplashForm::CB_SoundChange() {
 
 void SplashForm::Puls_PlayClick() {
   const int mode = CB_Sound->currentIndex();
-  if (mode < 0 || mode >= static_cast<int>(std::size(kSoundChoices))) return;
-  const auto& choice = kSoundChoices[mode];
+  if (mode < 0 || mode >= static_cast<int>(std::size(setting::kSoundChoices))) return;
+  const auto& choice = setting::kSoundChoices[mode];
   ctx_.controller.set_sound_enabled(choice.sound_enabled);
   ctx_.controller.store_sound_mode(mode);
   if (choice.sound_enabled && !ctx_.controller.start_sound(choice.output_kind)) {

@@ -67,6 +67,18 @@ make_work_folder() {
   export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
+# For a script that reads the screen: sets run_dir and pictures from the run
+# folder, and shots to an empty folder for its screenshots ($E2E_SHOTS, else a
+# temporary one); the screen reader is $E2E_PROBE.
+screen_script_folders() { # run-folder
+  run_dir=$(cd "$1" && pwd)
+  pictures=$run_dir/pictures
+  shots=${E2E_SHOTS:-$(mktemp -d)}
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png "$shots"/*.probe
+  [[ -x ${E2E_PROBE:-} ]] || fail "E2E_PROBE does not name the element_probe program"
+}
+
 # --- waits ----------------------------------------------------------------------
 
 # Microseconds in a number of seconds such as 2 or 0.25, stretched by E2E_TIME_SCALE.

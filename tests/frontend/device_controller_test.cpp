@@ -9,6 +9,8 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "no_pictures.h"
+#include "recorded_game.h"
+#include "replay/replayer.h"
 #include "settings_values.h"
 #include "virtual_timer_host.h"
 
@@ -321,6 +323,61 @@ class DeviceControllerTest : public QObject {
     r.controller.store_sound_mode(2);
     QCOMPARE(r.controller.stored_sound_mode(), 2);
     QCOMPARE(r.settings.writes, std::vector<std::string>({"SoundMode=2"}));
+  }
+
+  // The inputs of the window's slots are recorded as they reach the device: a
+  // release held back by a pause when the pause ends, with the paused time left out.
+  void aGamePlayedThroughTheControllerIsRecordedAndVerifies() {
+    testing::FixedClock clock;
+    testing::RecordingSoundLibrary sound_library;
+    testing::MemorySettings settings;
+    testing::FakeWindow window_host;
+    VirtualTimerHost timers;
+    testing::VirtualDayRandom random{timers};
+    std::vector<replay::Record> records;
+    DeviceController controller{{clock,
+                                 random,
+                                 sound_library,
+                                 settings,
+                                 window_host,
+                                 &timers,
+                                 {},
+                                 &random,
+                                 replay::RecorderHooks{[&] { return timers.now() * 1000; },
+                                                       [] { return std::string("2026-01-02T10:00:00"); },
+                                                       "test",
+                                                       [&](replay::Record&& r) { records.push_back(std::move(r)); },
+                                                       {}}}};
+    controller.form_create();
+    for (ElementId id : {Sh_Open, Puls_GameA}) {
+      controller.mouse_down(id, MouseButton::Left, ShiftState{.left = true}, 1, 1);
+      controller.mouse_up(id, MouseButton::Left, {}, 1, 1);
+    }
+    timers.advance(8000);
+    controller.key_down(keys::kRight);
+    controller.set_paused(true);
+    controller.key_up(keys::kRight);
+    timers.advance(60000);
+    controller.set_paused(false);
+    timers.advance(3000);
+    controller.end_recording();
+
+    QCOMPARE(records.size(), std::size_t{1});
+    const replay::Record& r = records[0];
+    QCOMPARE(r.ending, replay::Ending::Closed);
+    QCOMPARE(r.duration_ms, std::uint64_t{11000});
+    std::vector<std::string> keys;
+    for (const replay::Event& e : r.events) {
+      if (e.kind == replay::EventKind::KeyDown || e.kind == replay::EventKind::KeyUp) {
+        keys.push_back(std::to_string(e.ms) + (e.kind == replay::EventKind::KeyDown ? " down " : " up ") +
+                       std::to_string(e.key));
+      }
+    }
+    QCOMPARE(keys, std::vector<std::string>({"8000 down 39", "8000 up 39"}));
+    const replay::Record read = replay::parse_record(replay::to_text(r));
+    const replay::Verdict v = replay::verify(read);
+    QVERIFY2(v.verified(read), v.mismatch ? v.mismatch->what.c_str() : "score");
+    QCOMPARE(controller.device().ZampoPos, 3);
   }
 };
 

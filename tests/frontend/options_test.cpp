@@ -36,6 +36,30 @@ class OptionsTest : public QObject {
     QTest::newRow("zoom without a value") << QStringList{"--zoom"} << 0 << 2 << "Missing value after '--zoom'";
     QTest::newRow("an unknown option") << QStringList{"--fast"} << 0 << 2 << "Unknown option 'fast'";
     QTest::newRow("a stray argument") << QStringList{"--zoom", "2", "extra"} << 0 << 2 << "unexpected argument";
+    QTest::newRow("--replay with --verify")
+        << QStringList{"--replay", "a.replay", "--verify", "a.replay"} << 0 << 2 << "cannot go together";
+    QTest::newRow("--verify without a file") << QStringList{"--verify"} << 0 << 2 << "Missing value after '--verify'";
+  }
+
+  void recordFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("replay");
+    QTest::addColumn<QString>("verify");
+    QTest::newRow("nothing") << QStringList{} << ""
+                             << "";
+    QTest::newRow("--replay") << QStringList{"--replay", "games/1.replay"} << "games/1.replay"
+                              << "";
+    QTest::newRow("--verify=") << QStringList{"--verify=/tmp/x y.replay"} << ""
+                               << "/tmp/x y.replay";
+  }
+  void recordFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, replay);
+    QFETCH(QString, verify);
+    const CommandLine line = parse_command_line(QStringList{"zampo"} + arguments);
+    QVERIFY2(!line.exit_code, qPrintable(line.output));
+    QCOMPARE(line.options.replay_file, replay);
+    QCOMPARE(line.options.verify_file, verify);
   }
   void parsing() {
     QFETCH(QStringList, arguments);
@@ -83,6 +107,13 @@ class OptionsTest : public QObject {
                                     << "zampo: Unknown option 'colour'.\nUsage: zampo [options]";
     QTest::newRow("a wrong zoom") << QStringList{"--zoom", "7"} << 2 << ""
                                   << "--zoom <N>";
+    QTest::newRow("--verify of a missing file") << QStringList{"--verify", "/nonexistent/1.replay"} << 2 << ""
+                                                << "/nonexistent/1.replay: No such file";
+    QTest::newRow("--replay of a missing file") << QStringList{"--replay", "/nonexistent/1.replay"} << 2 << ""
+                                                << "/nonexistent/1.replay: No such file";
+    QTest::newRow("--verify of a record")
+        << QStringList{"--verify", ZAMPO_SHORT_RECORD} << 0 << "every tick and draw matched\nrerun"
+        << "";
   }
   void theProgramAnswersWithoutADisplay() {
     QFETCH(QStringList, arguments);

@@ -1,0 +1,54 @@
+#pragma once
+// The records of played games as files: one file per game in the user's data
+// folder, written whole, and the older ones removed so that the folder keeps
+// the latest games and the best finished game of each variant.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "replay/record.h"
+
+namespace zampo {
+
+// How many of the latest games the folder keeps, besides each variant's best.
+inline constexpr std::size_t kKeptRecords = 50;
+
+// The records' folder by the XDG rules: Tramonto/ZampoVistalunga/replays under
+// XDG_DATA_HOME when that is absolute, else under .local/share in the home
+// folder; empty when there is no usable home.
+std::filesystem::path records_folder_for(const char* xdg_data_home, const char* home,
+                                         const std::function<std::filesystem::path()>& user_home);
+// records_folder_for this process's environment and user.
+std::filesystem::path default_records_folder();
+
+// A record's file name: its start time's digits, the variant, the score and how it ended,
+// "20261216130313123-A-214-game-over.replay".
+std::string record_file_name(const replay::Record& record);
+
+// What a record's file name says; nothing for a name that is not one of ours.
+struct RecordName {
+  std::string stamp;
+  char variant = 'A';
+  long long score = 0;
+  replay::Ending ending = replay::Ending::Closed;
+};
+std::optional<RecordName> parse_record_file_name(const std::string& name);
+
+// Writes the record into the folder (made if missing) through a temporary
+// file renamed over it, then removes what the folder no longer keeps.
+// Returns the file written; throws std::exception with the reason on failure.
+std::filesystem::path save_record(const std::filesystem::path& folder, const replay::Record& record,
+                                  std::size_t keep = kKeptRecords);
+
+// Removes every record but the latest keep and each variant's best finished game.
+void prune_records(const std::filesystem::path& folder, std::size_t keep = kKeptRecords);
+
+// A record file read whole, at most the record's size limit; throws
+// FileReadError when it cannot be read and replay::RecordError when it is
+// not a record.
+replay::Record read_record_file(const std::filesystem::path& file);
+
+}  // namespace zampo
