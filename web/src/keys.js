@@ -15,6 +15,17 @@ export const keyboardCodes = {
   Control: keyCodes.control,
 };
 
+// The page's own keys, which no game key can be: P and Pause pause and
+// resume, M mutes and unmutes (by what the key gives, either case).
+export const windowKeys = { p: 'pause', pause: 'pause', m: 'mute' };
+
+// What a key press asks of the page ('pause', 'mute'), or null: keys typed
+// into a form control and those with Alt or Meta are not the page's.
+export function windowKeyAction(event) {
+  if (event.altKey || event.metaKey || formControls.has(event.target?.tagName)) return null;
+  return windowKeys[event.key?.toLowerCase()] ?? null;
+}
+
 const browserTimers = {
   setTimeout: (fn, ms) => setTimeout(fn, ms),
   clearTimeout: (id) => clearTimeout(id),

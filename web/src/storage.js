@@ -27,6 +27,8 @@ export const settings = {
   zoom: { name: 'Zoom', fallback: 1, min: 1, max: 4 },
   hiScoreA: { name: 'HiScoreA', fallback: 0, min: -2147483648, max: 2147483647 },
   hiScoreB: { name: 'HiScoreB', fallback: 0, min: -2147483648, max: 2147483647 },
+  muted: { name: 'Muted', fallback: 0, min: 0, max: 1 },
+  pauseWhenInactive: { name: 'PauseWhenInactive', fallback: 0, min: 0, max: 1 },
 };
 
 function browserStorage() {
