@@ -12,7 +12,7 @@ import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
 import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
-import { HeldKeys, KeyboardInput, windowKeyAction } from './keys.js';
+import { HeldKeys, KeyboardInput, keyMapFrom, windowKeyAction } from './keys.js';
 import { TouchPad } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
@@ -294,7 +294,11 @@ async function main() {
     }
     canvas.hidden = false;
     view.flush();
-    new KeyboardInput(held);
+    // The keys of the player's choice; a stored value that cannot serve is said on the console.
+    const complaints = [];
+    const keys = keyMapFrom((name) => store.readText(name), complaints);
+    for (const line of complaints) console.warn(line);
+    new KeyboardInput(held, { keys });
     window.addEventListener('keydown', (event) => menu.handleShortcut(event));
     // P, Pause and M act once per press, however long held.
     window.addEventListener('keydown', (event) => {
