@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withPage, canvasPixels } from '../harness.mjs';
-import { openPage, pressPlay, clickElement, elementPoint, state, notes, until, sleep } from './device_page.mjs';
+import { openPage, pressPlay, clickElement, elementPoint, state, notes, visible, until, sleep } from './device_page.mjs';
 
 const gameTitle = 'Zampo (Vistalunga Screen) Simulator';
 
@@ -123,6 +123,37 @@ test('a button let go while paused reaches the device on resuming; one pressed w
         await clickElement(page, 'Sh_Open');
       }
     }
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
+
+test('touches on the pad, HIT and GAME B do nothing while paused, nor after the resume', { timeout: 90000 }, async () => {
+  await withPage({ page: { width: 800, height: 700, hasTouch: true } }, async ({ page, server }) => {
+    await openPage(page, server);
+    await pressPlay(page);
+    await startGameA(page);
+    const seen = async () => ({ ...(await state(page)), hitFace: (await visible(page, 'Puls_Hit'))[0] });
+    const pad = await page.evaluate(() => window.zampo.engine.elementNamed('Sh_Movement').width);
+    const touches = [
+      { name: 'Sh_Movement', at: { dx: 4 } },
+      { name: 'Sh_Movement', at: { dx: pad - 4 } },
+      { name: 'Puls_Hit', at: {} },
+      { name: 'Puls_GameB', at: {} },
+    ];
+    await page.keyboard.press('KeyP');
+    const before = await seen();
+    assert.equal(before.hitFace, true);
+    for (const t of touches) {
+      const { x, y } = await elementPoint(page, t.name, t.at);
+      await page.touchscreen.touchStart(x, y);
+      await sleep(300);
+      assert.deepEqual(await seen(), before, `${t.name} ${JSON.stringify(t.at)} held while paused`);
+      await page.touchscreen.touchEnd();
+    }
+    await page.keyboard.press('KeyP');
+    await sleep(300);
+    const after = await seen();
+    assert.deepEqual([after.zampoPos, after.gameMode, after.hitFace], [before.zampoPos, before.gameMode, true]);
     assert.deepEqual(page.consoleErrors, []);
   });
 });
