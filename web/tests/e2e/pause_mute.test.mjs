@@ -6,7 +6,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withPage, canvasPixels } from '../harness.mjs';
-import { openPage, pressPlay, clickElement, elementPoint, state, notes, visible, until, sleep } from './device_page.mjs';
+import { openPage, pressPlay, clickElement, elementPoint } from './device_page.mjs';
+import { state, notes, visible, until, sleep } from './device_page.mjs';
 
 const gameTitle = 'Zampo (Vistalunga Screen) Simulator';
 
@@ -91,7 +92,7 @@ test('P pauses play: no tick, no key, no button, the same screen; resumed, each 
   });
 });
 
-test('a button let go while paused reaches the device on resuming; one pressed while paused never does', {
+test('a button let go while paused reaches the device on resuming; one pressed while paused, never', {
   timeout: 90000,
 }, async () => {
   const cases = [
@@ -127,7 +128,7 @@ test('a button let go while paused reaches the device on resuming; one pressed w
   });
 });
 
-test('touches on the pad, HIT and GAME B do nothing while paused, nor after the resume', { timeout: 90000 }, async () => {
+test('touches on the pad, HIT and GAME B do nothing while paused nor after it', { timeout: 90000 }, async () => {
   await withPage({ page: { width: 800, height: 700, hasTouch: true } }, async ({ page, server }) => {
     await openPage(page, server);
     await pressPlay(page);
