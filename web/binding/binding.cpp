@@ -170,6 +170,10 @@ class WebDevice {
   bool startSound(int output) { return sound_.start(output); }
   void setSoundEnabled(bool enabled) { sound_.SoundEnabled = enabled; }
   void releaseSound() { sound_.release(); }
+  // Stops every sound now playing, as a pause does.
+  void silence() {
+    guard([this] { sound_.Silenzio(); });
+  }
 
   int hitTest(int x, int y) const { return device_.display().hit_test(x, y); }
   bool visible(int id) const { return valid(id) && device_.visible(ElementId(id)); }
@@ -248,6 +252,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("startSound", &WebDevice::startSound)
       .function("setSoundEnabled", &WebDevice::setSoundEnabled)
       .function("releaseSound", &WebDevice::releaseSound)
+      .function("silence", &WebDevice::silence)
       .function("hitTest", &WebDevice::hitTest)
       .function("visible", &WebDevice::visible)
       .function("picture", &WebDevice::picture)

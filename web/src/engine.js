@@ -4,6 +4,7 @@
 // raised (its error text).
 import createEngineModule from './engine_wasm.js';
 import { BrowserTimerHost } from './timers.js';
+import { settings as settingValues } from './storage.js';
 
 let modulePromise = null;
 
@@ -71,12 +72,24 @@ export const silentLibrary = {
 export class Engine {
   // module: from loadEngineModule(). settings: a WebSettingsStore. sound: a
   // WebSoundLibrary (silentLibrary until setSoundLibrary). onChange(rects) receives the dirty
-  // rectangles after each entry point, onError(text) what a handler raised.
-  constructor(module, { settings, sound = silentLibrary, onChange = () => {}, onError = () => {}, timerOptions } = {}) {
+  // rectangles after each entry point, onError(text) what a handler raised,
+  // onState(paused, muted) each pause, resume, mute and unmute.
+  constructor(
+    module,
+    { settings, sound = silentLibrary, onChange = () => {}, onError = () => {}, onState = () => {}, timerOptions } = {},
+  ) {
     this.module = module;
+    this.store = settings;
     this.onChange = onChange;
     this.onError = onError;
+    this.onState = onState;
     this.sound = sound;
+    this.muted = false;
+    this.pauseWhenInactive = false;
+    this.pausedWhileInactive = false; // that pause ends when the page is shown again
+    this.keysDown = new Set(); // keys whose press the device has had and not their release
+    this.buttonsDown = new Set(); // the same for mouse presses on the device's elements
+    this.heldBack = []; // releases that came while paused
     this.elements = module.elementTable();
     this.timers = new BrowserTimerHost((id) => this.#call(() => this.device.tick(id)), timerOptions);
     this.device = new module.WebDevice({
@@ -92,30 +105,102 @@ export class Engine {
     return Array.from({ length: list.length }, (_, i) => list[i]);
   }
 
+  // The device's creation, then the page's own stored choices; one that
+  // cannot be read (the store has said why) is left off.
   formCreate() {
     this.#call(() => this.device.formCreate());
+    try {
+      this.pauseWhenInactive = this.store.read(settingValues.pauseWhenInactive) !== 0;
+      this.#applyMute(this.store.read(settingValues.muted) !== 0);
+    } catch {
+      // As above.
+    }
   }
   resetHiscores() {
     this.#call(() => this.device.resetHiscores());
   }
   // button: 0 left, 1 middle, 2 right (as MouseEvent.button). shift: see shiftBits().
+  // While paused the device takes no key and no button press, only what
+  // drags the device; a release of what it saw pressed waits for the resume.
   mouseDown(id, button, shift, x, y) {
+    if (this.paused && !this.#actsWhilePaused(id)) return;
+    this.buttonsDown.add(id);
     this.#call(() => this.device.mouseDown(id, button, shift, x, y));
   }
   mouseUp(id, button, shift, x, y) {
-    this.#call(() => this.device.mouseUp(id, button, shift, x, y));
+    const up = () => this.#call(() => this.device.mouseUp(id, button, shift, x, y));
+    const seen = this.buttonsDown.delete(id);
+    if (this.paused && !this.#actsWhilePaused(id)) {
+      if (seen) this.heldBack.push(up);
+      return;
+    }
+    up();
   }
   mouseMove(id, shift, x, y) {
+    if (this.paused && !this.#actsWhilePaused(id)) return;
     this.#call(() => this.device.mouseMove(id, shift, x, y));
   }
   keyDown(code) {
+    if (this.paused) return;
+    this.keysDown.add(code);
     this.#call(() => this.device.keyDown(code));
   }
   keyUp(code) {
-    this.#call(() => this.device.keyUp(code));
+    const up = () => this.#call(() => this.device.keyUp(code));
+    const seen = this.keysDown.delete(code);
+    if (this.paused) {
+      if (seen) this.heldBack.push(up);
+      return;
+    }
+    up();
   }
+
+  get paused() {
+    return this.timers.paused;
+  }
+
+  // Paused, every game timer holds with the time it has left and the sound
+  // stops; resumed, the timers run on and the releases held back arrive.
+  setPaused(paused) {
+    this.pausedWhileInactive = false;
+    if (paused === this.paused) return;
+    if (paused) {
+      this.timers.pause();
+      this.#call(() => this.device.silence());
+    } else {
+      this.timers.resume();
+      for (const release of this.heldBack.splice(0)) release();
+    }
+    this.onState(this.paused, this.muted);
+  }
+  togglePause() {
+    this.setPaused(!this.paused);
+  }
+
+  // Muted, the sound goes on unheard; the choice is stored.
+  toggleMute() {
+    this.#applyMute(!this.muted);
+    try {
+      this.store.write(settingValues.muted, this.muted ? 1 : 0);
+    } catch {
+      // Shown once by the store; the page plays on.
+    }
+  }
+
+  // The page was hidden: pauses when the stored setting asks for it, until
+  // the page is shown again (or the player resumes first).
+  pageHidden() {
+    if (!this.pauseWhenInactive || this.paused) return;
+    this.setPaused(true);
+    this.pausedWhileInactive = true;
+  }
+  pageShown() {
+    if (this.pausedWhileInactive) this.setPaused(false);
+  }
+
   setSoundLibrary(library) {
     this.sound = library;
+    library.setMuted?.(this.muted);
   }
   // Starts the sound service on output kind (1 or 2); false when the first sample did not load.
   startSound(output) {
@@ -142,6 +227,16 @@ export class Engine {
   }
   elementNamed(name) {
     return this.elements.find((e) => e.name === name);
+  }
+
+  #actsWhilePaused(id) {
+    return this.elements[id]?.mouse === 'drag';
+  }
+
+  #applyMute(muted) {
+    this.muted = muted;
+    this.sound.setMuted?.(muted);
+    this.onState(this.paused, this.muted);
   }
 
   #call(fn) {

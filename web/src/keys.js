@@ -7,13 +7,143 @@
 
 export const keyCodes = { left: 37, right: 39, control: 17 };
 
-// Keyboard keys by KeyboardEvent.key: the arrows wherever they are (the
-// keypad's too), either Control key as CTRL.
-export const keyboardCodes = {
-  ArrowLeft: keyCodes.left,
-  ArrowRight: keyCodes.right,
-  Control: keyCodes.control,
-};
+// ---------------------------------------------------------------------------
+// Keys of the player's choice: KeysLeft, KeysRight and KeysHit each name one
+// or more keys, separated by commas, by the names the desktop program takes
+// ("Left", "A", "Space", "Control" or "Ctrl", ...; any case). A key is known
+// by what it gives (KeyboardEvent.key), so the keypad's arrows are arrows.
+// ---------------------------------------------------------------------------
+
+// The stored values in the order they are taken, each with its default keys.
+export const keyBindings = [
+  { setting: 'KeysLeft', fallback: 'Left', code: keyCodes.left },
+  { setting: 'KeysRight', fallback: 'Right', code: keyCodes.right },
+  { setting: 'KeysHit', fallback: 'Control', code: keyCodes.control },
+];
+
+// Names (lower case) of keys that are no single character, as the desktop
+// program writes them, with the other spellings it also takes.
+const namedKeys = new Map([
+  ['left', 'Left'],
+  ['right', 'Right'],
+  ['up', 'Up'],
+  ['down', 'Down'],
+  ['space', 'Space'],
+  ['return', 'Return'],
+  ['enter', 'Enter'],
+  ['tab', 'Tab'],
+  ['backspace', 'Backspace'],
+  ['ins', 'Ins'],
+  ['insert', 'Ins'],
+  ['del', 'Del'],
+  ['delete', 'Del'],
+  ['home', 'Home'],
+  ['end', 'End'],
+  ['pgup', 'PgUp'],
+  ['pageup', 'PgUp'],
+  ['pgdown', 'PgDown'],
+  ['pagedown', 'PgDown'],
+  ['shift', 'Shift'],
+  ['control', 'Ctrl'],
+  ['ctrl', 'Ctrl'],
+  ['alt', 'Alt'],
+  ['meta', 'Meta'],
+  ['esc', 'Esc'],
+  ['escape', 'Esc'],
+  ['pause', 'Pause'],
+  ...Array.from({ length: 24 }, (_, k) => [`f${k + 1}`, `F${k + 1}`]),
+]);
+
+// The same keys by KeyboardEvent.key.
+const eventKeys = new Map([
+  ['ArrowLeft', 'Left'],
+  ['ArrowRight', 'Right'],
+  ['ArrowUp', 'Up'],
+  ['ArrowDown', 'Down'],
+  [' ', 'Space'],
+  ['Tab', 'Tab'],
+  ['Backspace', 'Backspace'],
+  ['Insert', 'Ins'],
+  ['Delete', 'Del'],
+  ['Home', 'Home'],
+  ['End', 'End'],
+  ['PageUp', 'PgUp'],
+  ['PageDown', 'PgDown'],
+  ['Shift', 'Shift'],
+  ['Control', 'Ctrl'],
+  ['Alt', 'Alt'],
+  ['Meta', 'Meta'],
+  ['Escape', 'Esc'],
+  ['Pause', 'Pause'],
+  ...Array.from({ length: 24 }, (_, k) => [`F${k + 1}`, `F${k + 1}`]),
+]);
+
+// The page's own keys: pause, mute, the menu's shortcuts.
+const reservedKeys = new Set(['P', 'Pause', 'M', 'Esc', 'F1', 'F2', 'F3', 'F4', 'F11']);
+
+// The key a name stands for, or null. A name with a modifier ("Ctrl+A") is none.
+export function keyNamed(name) {
+  if ([...name].length === 1 && name !== ' ') return name.toUpperCase();
+  return namedKeys.get(name.toLowerCase()) ?? null;
+}
+
+// The key of a keyboard event: the Enter of the main block is Return, the keypad's Enter.
+export function keyOfEvent(event) {
+  if (event.key === 'Enter') return event.code === 'NumpadEnter' ? 'Enter' : 'Return';
+  if ([...event.key].length === 1 && event.key !== ' ') return event.key.toUpperCase();
+  return eventKeys.get(event.key) ?? null;
+}
+
+// The keys that play, from the stored values: stored(name) gives a value's
+// text, null when there is none. A value that names no key, the page's own
+// key, a key another value already has (left, right, hit in turn), or that
+// cannot be read (stored throws) keeps its default keys, a default another
+// value has taken excepted; what was wrong goes to complaints.
+// Returns a Map of key → code.
+export function keyMapFrom(stored, complaints = []) {
+  const map = new Map();
+  for (const binding of keyBindings) {
+    let text = binding.fallback;
+    let wrong = null;
+    try {
+      text = stored(binding.setting) ?? binding.fallback;
+    } catch (error) {
+      wrong = error && error.message ? error.message : String(error);
+    }
+    const named = [];
+    for (const part of wrong === null ? text.split(',') : []) {
+      const name = part.trim();
+      const key = keyNamed(name);
+      if (key === null) wrong = `"${name}" is no key`;
+      else if (reservedKeys.has(key)) wrong = `${key} is the page's own key`;
+      else if (map.has(key)) wrong = `${key} already plays another key`;
+      if (wrong !== null) break;
+      named.push(key);
+    }
+    if (wrong !== null) {
+      complaints.push(`${binding.setting}="${text}": ${wrong}; ${binding.setting} keeps ${binding.fallback}`);
+      named.length = 0;
+      const key = keyNamed(binding.fallback);
+      if (!map.has(key)) named.push(key);
+    }
+    for (const key of named) map.set(key, binding.code);
+  }
+  return map;
+}
+
+// The default keys: the arrows and either Control key.
+export const defaultKeyMap = keyMapFrom(() => null);
+
+// The page's own keys, which no game key can be: P and Pause pause and
+// resume, M mutes and unmutes (by what the key gives, either case).
+export const windowKeys = { p: 'pause', pause: 'pause', m: 'mute' };
+
+// What a key press asks of the page ('pause', 'mute'), or null: keys typed
+// into a form control and those with Alt or Meta are not the page's.
+export function windowKeyAction(event) {
+  if (event.altKey || event.metaKey || formControls.has(event.target?.tagName)) return null;
+  return windowKeys[event.key?.toLowerCase()] ?? null;
+}
 
 const browserTimers = {
   setTimeout: (fn, ms) => setTimeout(fn, ms),
@@ -86,14 +216,16 @@ export class HeldKeys {
 
 const formControls = new Set(['INPUT', 'SELECT', 'TEXTAREA', 'BUTTON']);
 
-// The keyboard's arrows and Control keys on target (the window by default).
-// The browser's own repeats of an arrow pass on; Control's are left out and
-// HeldKeys times them instead, the same on every system. Keys typed into a
-// form control (the launcher's list) are not the game's. Leaving the page
-// lets go of every key, so none stays held unseen.
+// The keyboard's keys that play on target (the window by default), by keys:
+// a Map of key → code (keyMapFrom's). The browser's own repeats of a left or
+// right key pass on; a hit key's are left out and HeldKeys times them
+// instead, the same on every system. Keys typed into a form control (the
+// launcher's list) are not the game's. Leaving the page lets go of every
+// key, so none stays held unseen.
 export class KeyboardInput {
-  constructor(held, { target = window } = {}) {
+  constructor(held, { target = window, keys = defaultKeyMap } = {}) {
     this.held = held;
+    this.keys = keys;
     this.onDown = (event) => this.#down(event);
     this.onUp = (event) => this.#up(event);
     this.onLeave = () => held.releaseWhere((holder) => holder.startsWith('key:'));
@@ -113,7 +245,7 @@ export class KeyboardInput {
   // Each physical key (event.code) is a holder of its own: both Control keys
   // held keep CTRL down until the second is let go.
   #down(event) {
-    const code = keyboardCodes[event.key];
+    const code = this.keys.get(keyOfEvent(event));
     if (!code || formControls.has(event.target?.tagName)) return;
     event.preventDefault();
     if (event.repeat) {

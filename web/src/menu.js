@@ -100,6 +100,9 @@ export class PopupMenu {
     this.element.hidden = true;
     document.removeEventListener('pointerdown', this.outside, true);
     this.focusBefore?.focus?.();
+    // Where nothing took the focus back (it was on the page's body), a hidden
+    // item would keep it, and with it every key, until the browser noticed.
+    if (this.element.contains(document.activeElement)) document.activeElement.blur();
   }
 
   // The shortcuts, for the page's key handler while the device has the keyboard:

@@ -12,7 +12,7 @@ import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
 import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
-import { HeldKeys, KeyboardInput } from './keys.js';
+import { HeldKeys, KeyboardInput, keyMapFrom, windowKeyAction } from './keys.js';
 import { TouchPad } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
@@ -157,6 +157,17 @@ function returnKeysWhenHidden(element) {
   }).observe(element, { attributes: true, attributeFilter: ['hidden'] });
 }
 
+// The title and the label say whether the game is paused or muted, as the
+// desktop's window title does: " - Paused", " - Muted".
+const gameTitle = document.title;
+export function showGameState(paused, muted) {
+  const parts = [paused && 'Paused', muted && 'Muted'].filter(Boolean);
+  document.title = [gameTitle, ...parts].join(' - ');
+  const label = document.getElementById('game-state');
+  label.textContent = parts.join(' - ');
+  label.hidden = parts.length === 0;
+}
+
 // ---------------------------------------------------------------------------
 // Start-up, as on the desktop: the engine and its creation handler first,
 // then the pictures, then the launcher; PLAY starts the sound and shows the
@@ -173,6 +184,7 @@ async function main() {
     onChange: (rects) => view && view.invalidateRects(rects),
     // The engine raises only the store's failures, which the store has shown once already.
     onError: (text) => store.failed || showMessageBox(text),
+    onState: showGameState,
   });
   const page = { engine, store, playing: false };
   window.zampo = page;
@@ -282,8 +294,23 @@ async function main() {
     }
     canvas.hidden = false;
     view.flush();
-    new KeyboardInput(held);
+    // The keys of the player's choice; a stored value that cannot serve is said on the console.
+    const complaints = [];
+    const keys = keyMapFrom((name) => store.readText(name), complaints);
+    for (const line of complaints) console.warn(line);
+    new KeyboardInput(held, { keys });
     window.addEventListener('keydown', (event) => menu.handleShortcut(event));
+    // P, Pause and M act once per press, however long held.
+    window.addEventListener('keydown', (event) => {
+      const action = windowKeyAction(event);
+      if (!action) return;
+      event.preventDefault();
+      if (event.repeat) return;
+      if (action === 'pause') engine.togglePause();
+      else engine.toggleMute();
+    });
+    // A hidden page pauses when the stored setting asks for it, until it is shown again.
+    document.addEventListener('visibilitychange', () => (document.hidden ? engine.pageHidden() : engine.pageShown()));
     gamepad.start();
     page.playing = true;
   };

@@ -1,13 +1,7 @@
 // The sound library of the engine over Web Audio: samples decoded once before
-// the engine starts, played by handle on up to 64 voices, all mixed into one
-// gain node. The engine's calls are synchronous; nothing here waits.
-
-// The sample files in the engine's load order.
-export const sampleFiles = [
-  'Chance', 'Hammer1', 'Hammer2', 'Jingle1', 'Jingle2',
-  'Jump', 'Miss1', 'Miss2', 'Over', 'Start',
-  ...Array.from({ length: 28 }, (_, k) => `Note${k + 1}`),
-].map((name) => `${name}.wav`);
+// the engine starts (the engine names the files), played by handle on up to
+// 64 voices, all mixed into one gain node. The engine's calls are
+// synchronous; nothing here waits.
 
 export const freeChannel = -1;
 export const allChannels = -3;

@@ -27,6 +27,8 @@ export const settings = {
   zoom: { name: 'Zoom', fallback: 1, min: 1, max: 4 },
   hiScoreA: { name: 'HiScoreA', fallback: 0, min: -2147483648, max: 2147483647 },
   hiScoreB: { name: 'HiScoreB', fallback: 0, min: -2147483648, max: 2147483647 },
+  muted: { name: 'Muted', fallback: 0, min: 0, max: 1 },
+  pauseWhenInactive: { name: 'PauseWhenInactive', fallback: 0, min: 0, max: 1 },
 };
 
 function browserStorage() {
@@ -46,15 +48,19 @@ export class WebSettingsStore {
   // Nothing to create: a missing item reads as its default.
   openOrCreateKey() {}
 
-  readInteger(section, name, def) {
-    let text;
+  // A value's text as stored, or null when there is none.
+  readText(name) {
     try {
       const store = this.storage();
       const item = this.#itemName(store, name);
-      text = item === null ? null : store.getItem(item);
+      return item === null ? null : store.getItem(item);
     } catch (error) {
       throw this.#fail(`Cannot read the settings: ${describe(error)}`);
     }
+  }
+
+  readInteger(section, name, def) {
+    const text = this.readText(name);
     if (text === null) return def;
     const value = parseInt32(text.split('\0')[0]);
     return value === null ? def : value;

@@ -60,16 +60,18 @@ export class BrowserTimerHost {
     this.deliver = deliver;
     this.now = now;
     this.waker = waker;
-    this.timers = new Map(); // id → { interval, due }
+    this.timers = new Map(); // id → { interval, due }; while paused { interval, left }
     this.running = false;
+    this.paused = false;
     // observe(id, due, now), when set, sees every tick before it is delivered (the bench's lateness).
     this.observe = null;
   }
 
   // The next tick comes one full interval from now, whatever was pending.
+  // While paused, the interval counts from the resume.
   arm(id, intervalMs) {
     const interval = Math.max(1, intervalMs);
-    this.timers.set(id, { interval, due: this.now() + interval });
+    this.timers.set(id, this.paused ? { interval, left: interval } : { interval, due: this.now() + interval });
     this.#schedule();
   }
 
@@ -81,8 +83,35 @@ export class BrowserTimerHost {
     return this.timers.has(id);
   }
 
+  // Holds every timer: each keeps the time left to its next tick (a tick due
+  // but not yet delivered keeps none) and nothing is delivered until resume(),
+  // which counts that time from then. Arming and disarming meanwhile take
+  // effect at resume().
+  pause() {
+    if (this.paused) return;
+    const now = this.now();
+    this.paused = true;
+    for (const t of this.timers.values()) {
+      t.left = Math.max(0, t.due - now);
+      delete t.due;
+    }
+    this.waker.cancel();
+  }
+
+  resume() {
+    if (!this.paused) return;
+    const now = this.now();
+    this.paused = false;
+    for (const t of this.timers.values()) {
+      t.due = now + t.left;
+      delete t.left;
+    }
+    this.#schedule();
+  }
+
   // Delivers every tick due by now, one per timer, earliest first.
   run() {
+    if (this.paused) return;
     const now = this.now();
     const fired = new Set();
     this.running = true;
@@ -108,7 +137,7 @@ export class BrowserTimerHost {
   }
 
   #schedule() {
-    if (this.running) return;
+    if (this.running || this.paused) return;
     let due = Infinity;
     for (const t of this.timers.values()) due = Math.min(due, t.due);
     if (due === Infinity) {
@@ -119,6 +148,7 @@ export class BrowserTimerHost {
   }
 
   #wake() {
+    if (this.paused) return;
     let due = Infinity;
     for (const t of this.timers.values()) due = Math.min(due, t.due);
     if (due > this.now()) {

@@ -136,3 +136,68 @@ test('the real clock: a 20 ms timer ticks on time in node', { timeout: 5000 }, a
   assert.ok(times.length >= 2 && times.length <= 5, `${times.length} ticks`);
   times.forEach((t, k) => assert.ok(t >= start + 20 * (k + 1), `tick ${k + 1} early: ${t - start}`));
 });
+
+test('a pause holds each timer with the time it has left, counted again from the resume', { timeout: 5000 }, () => {
+  // Each case: what happens before, during and after a pause from 1000 to 6000 ms, and the ticks seen.
+  const cases = [
+    {
+      name: 'a tick due 120 ms after the pause comes 120 ms after the resume',
+      before: (host) => host.arm(0, 200), // armed at 920: due 1120, 120 ms after the pause
+      armAt: 920,
+      during: () => {},
+      expect: [[0, 6120], [0, 6320]],
+    },
+    {
+      name: 'two timers keep their own remainders and their order',
+      before: (host) => {
+        host.arm(1, 300); // armed at 920: due 1220
+        host.arm(0, 100); // due 1020
+      },
+      armAt: 920,
+      during: () => {},
+      expect: [[0, 6020], [0, 6120], [1, 6220], [0, 6220], [0, 6320]],
+    },
+    {
+      name: 'armed while paused: the interval counts from the resume',
+      before: () => {},
+      armAt: 920,
+      during: (host) => host.arm(0, 150),
+      expect: [[0, 6150], [0, 6300]],
+    },
+    {
+      name: 'disarmed while paused: nothing after the resume',
+      before: (host) => host.arm(0, 100),
+      armAt: 920,
+      during: (host) => host.disarm(0),
+      expect: [],
+    },
+  ];
+  for (const c of cases) {
+    const { host, ticks, advance, pending } = virtualHost();
+    advance(c.armAt);
+    c.before(host);
+    advance(1000);
+    host.pause();
+    assert.equal(pending(), null, `${c.name}: no wake-up while paused`);
+    c.during(host);
+    advance(6000);
+    host.run(); // a wake-up that was on its way does nothing either
+    assert.deepEqual(ticks, [], `${c.name}: nothing while paused`);
+    host.resume();
+    advance(6350);
+    assert.deepEqual(ticks, c.expect, c.name);
+  }
+});
+
+test('a tick due but not delivered when the pause came is the first thing after the resume', { timeout: 5000 }, () => {
+  const { host, ticks, advance, setNow } = virtualHost();
+  host.arm(0, 100);
+  setNow(150); // the wake-up for 100 has not run yet
+  host.pause();
+  setNow(4000);
+  host.resume();
+  advance(4000);
+  assert.deepEqual(ticks, [[0, 4000]]);
+  advance(4100);
+  assert.deepEqual(ticks, [[0, 4000], [0, 4100]]);
+});

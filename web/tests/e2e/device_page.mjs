@@ -79,9 +79,14 @@ export async function until(check, timeoutMs, what) {
 }
 
 // Moves the dog under a note in row 4 (or 3) and strikes it with CTRL;
-// resolves with the state after the strike scored.
-export async function strikeANote(page, timeoutMs = 40000) {
-  const keyFor = { 37: 'ArrowLeft', 39: 'ArrowRight' };
+// resolves with the state after the strike scored. keys: the keyboard keys
+// that send left, right and CTRL.
+export async function strikeANote(
+  page,
+  timeoutMs = 40000,
+  { left = 'ArrowLeft', right = 'ArrowRight', hit = 'Control' } = {},
+) {
+  const keyFor = { 37: left, 39: right };
   return until(
     async () => {
       const [s, field] = [await state(page), await notes(page)];
@@ -93,9 +98,9 @@ export async function strikeANote(page, timeoutMs = 40000) {
       if (lane !== s.zampoPos) {
         await page.keyboard.press(keyFor[lane < s.zampoPos ? 37 : 39]);
       } else if (field[lane].includes(4)) {
-        await page.keyboard.down('Control');
+        await page.keyboard.down(hit);
         await sleep(20);
-        await page.keyboard.up('Control');
+        await page.keyboard.up(hit);
       }
       return null;
     },

@@ -125,6 +125,16 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
     assert.equal(await page.evaluate(() => menu.isOpen), true);
     await page.keyboard.press('Escape');
     assert.equal(await page.evaluate(() => menu.isOpen), false);
+    // Opened with the focus on the page's body: closed, it gives the keys back at
+    // once, not when the browser next notices that its item is hidden.
+    const keptFocus = await page.evaluate(() => {
+      document.activeElement.blur();
+      menu.open(30, 40);
+      menu.close();
+      return menu.element.contains(document.activeElement);
+    });
+    assert.equal(keptFocus, false);
+    await page.keyboard.press('F1');
     await page.evaluate(() => menu.open(30, 40));
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
@@ -135,7 +145,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
     await page.evaluate(() => menu.open(30, 40));
     await page.mouse.click(700, 600); // outside: closes, chooses nothing
     assert.equal(await page.evaluate(() => menu.isOpen), false);
-    assert.deepEqual(await page.evaluate(() => window.acted.splice(0)), ['reset', 'exit']);
+    assert.deepEqual(await page.evaluate(() => window.acted.splice(0)), ['about', 'reset', 'exit']);
   });
 });
 
