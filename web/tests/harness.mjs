@@ -11,7 +11,8 @@ import puppeteer from 'puppeteer-core';
 export const webRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const repoRoot = path.resolve(webRoot, '..');
 // The built site; the end-to-end tests serve it, the module tests serve web/ itself.
-export const siteRoot = process.env.ZAMPO_SITE ?? path.join(repoRoot, 'build-web', 'site');
+// A relative ZAMPO_SITE counts from the working folder, as a user typing it expects.
+export const siteRoot = process.env.ZAMPO_SITE ? path.resolve(process.env.ZAMPO_SITE) : path.join(repoRoot, 'build-web', 'site');
 
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 

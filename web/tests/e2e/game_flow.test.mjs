@@ -23,7 +23,12 @@ after(async () => {
 
 test('the page loads, shows the launcher and after PLAY the closed device, with no console error', { timeout: 30000 }, async () => {
   await openPage(page, server);
-  assert.equal(await page.$eval('#device', (c) => c.hidden), true, 'the device waits for PLAY');
+  // Not only flagged hidden: a style that sets the canvas's display would still show an empty box.
+  assert.deepEqual(
+    await page.$eval('#device', (c) => [c.hidden, c.getClientRects().length]),
+    [true, 0],
+    'the device waits for PLAY, not even an empty canvas on the page',
+  );
   await pressPlay(page);
   assert.equal(await page.$('.launcher'), null, 'the launcher is gone');
   const image = await canvasPixels(page, '#device');
