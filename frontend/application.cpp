@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "deferred_sound_library.h"
@@ -18,9 +19,9 @@
 #include "launcher/splash_form.h"
 #include "options.h"
 #include "pad_link.h"
+#include "pad_module.h"
 #include "picture_loading.h"
 #include "product.h"
-#include "sdl_pad_source.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_host.h"
@@ -135,14 +136,16 @@ int run_simulator(int argc, char** argv) {
   };
   if (loading->ready()) pictures_loaded();
 
-  // Game controllers, when SDL's controller layer starts; the program runs as well without.
-  // SDL starts one idle poll period after the windows are up, off the path to their first paint.
-  std::optional<SdlPadSource> pads;
+  // Game controllers, when their module loads and SDL's controller layer starts; the
+  // program runs as well without. The module, and SDL with it, is loaded one idle poll
+  // period after the windows are up, off the path to their first paint.
+  std::unique_ptr<PadEventSource> pads;
   std::optional<PadLink> pad_link;
   QTimer::singleShot(kPadIdlePollMs, &Form1, [&] {
-    pads.emplace();
+    pads = load_pad_source((QCoreApplication::applicationDirPath() + "/" + kPadModule).toStdString());
+    if (!pads) return;
     pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
-    if (pads->ready()) pad_link->start();
+    pad_link->start();
   });
 
   Form1.on_close = [&controller] {
