@@ -2,16 +2,17 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "controller_watch.h"
 #include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "error_box.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "input_devices.h"
 #include "key_map.h"
 #include "launcher/about_form.h"
 #include "launcher/game_window_menu.h"
@@ -137,16 +138,19 @@ int run_simulator(int argc, char** argv) {
   if (loading->ready()) pictures_loaded();
 
   // Game controllers, when their module loads and SDL's controller layer starts; the
-  // program runs as well without. The module, and SDL with it, is loaded one idle poll
-  // period after the windows are up, off the path to their first paint.
+  // program runs as well without. The module, and SDL with it, is loaded only once an
+  // input device that may be a controller is there, and never on the path to the first paint.
   std::unique_ptr<PadEventSource> pads;
   std::optional<PadLink> pad_link;
-  QTimer::singleShot(kPadIdlePollMs, &Form1, [&] {
-    pads = load_pad_source((QCoreApplication::applicationDirPath() + "/" + kPadModule).toStdString());
-    if (!pads) return;
-    pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
-    pad_link->start();
-  });
+  ControllerWatch controllers(
+      [] { return controller_present(); },
+      [&] {
+        pads = load_pad_source((QCoreApplication::applicationDirPath() + "/" + kPadModule).toStdString());
+        if (!pads) return;
+        pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
+        pad_link->start();
+      },
+      kPadIdlePollMs);
 
   Form1.on_close = [&controller] {
     controller.release_sound();
