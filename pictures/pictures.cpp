@@ -190,6 +190,9 @@ void check_header(const QByteArray& bytes, const QString& path, PictureKind kind
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   QImageReader reader(&buffer, "BMP");
+  // Qt's own bitmap reader alone: guessing from the contents would load every
+  // image-format plugin installed, for nothing.
+  reader.setAutoDetectImageFormat(false);
   // The header's size first, so a bitmap claiming a huge one is never decoded.
   const QSize claimed = reader.size();
   if (!claimed.isValid()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
@@ -203,6 +206,7 @@ QImage decode_asset(const QByteArray& bytes, const QString& path, PictureKind ki
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   QImageReader reader(&buffer, "BMP");
+  reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();
   if (image.isNull()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
   const int depth = kind == PictureKind::Bits1 ? 1 : 4;
