@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct BitmapCase {
   bool controller;
 };
 
+void PrintTo(const BitmapCase& c, std::ostream* os) { *os << '"' << c.bitmap << '"'; }
+
 class ControllerBitmap : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(ControllerBitmap, OnlyJoystickAndGamepadButtonsMakeAController) {
@@ -77,6 +80,8 @@ struct FolderCase {
   std::vector<const char*> bitmaps;
   bool present;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class ControllerPresent : public ::testing::TestWithParam<FolderCase> {};
 
