@@ -1,16 +1,19 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
+#include "controller_watch.h"
 #include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "error_box.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "input_devices.h"
 #include "key_map.h"
 #include "launcher/about_form.h"
 #include "launcher/game_window_menu.h"
@@ -18,11 +21,12 @@
 #include "launcher/splash_form.h"
 #include "options.h"
 #include "pad_link.h"
+#include "pad_module.h"
+#include "picture_loading.h"
 #include "product.h"
 #include "record_files.h"
 #include "record_keeping.h"
 #include "replay_session.h"
-#include "sdl_pad_source.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_host.h"
@@ -60,20 +64,47 @@ int run_simulator(int argc, char** argv) {
   // Only the game window's close ends the program; the launcher and About box just hide.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  PictureSet pictures;
-  LauncherPhotos photos;
-  try {
-    const QString picture_dir = QCoreApplication::applicationDirPath() + "/pictures";
-    pictures = PictureSet::load(picture_dir);
-    photos = LauncherPhotos::load(picture_dir);
-  } catch (const std::exception& e) {
+  const auto picture_failure = [](const std::exception& e) {
     // Also on the error stream, for whoever started the program from a terminal or a script.
     std::fprintf(stderr, "%s\n", e.what());
     show_error_box(nullptr, QString::fromUtf8(e.what()));
     return 1;
+  };
+  // Every picture's header is checked now; the game window's pictures decode
+  // while the launcher is up, and PLAY waits for them. A picture that fails
+  // to decode ends the program before the game window appears.
+  PictureSet pictures;
+  std::optional<PictureLoading> loading;
+  // Set as the windows come up; an error box before then may already run the event loop.
+  QWidget* shown_launcher = nullptr;
+  std::function<void()> pictures_loaded = [] {};
+  std::optional<int> picture_exit;
+  LauncherPhotos photos;
+  try {
+    const QString picture_dir = QCoreApplication::applicationDirPath() + "/pictures";
+    loading.emplace(
+        picture_dir, pictures, [&] { pictures_loaded(); },
+        [&](const std::exception& e) {
+          if (shown_launcher) shown_launcher->hide();
+          picture_exit = picture_failure(e);
+          QCoreApplication::exit(*picture_exit);
+        });
+    photos = LauncherPhotos::load(picture_dir);
+  } catch (const std::exception& e) {
+    return picture_failure(e);
   }
 
-  if (replayed) return run_replay(*replayed, pictures);
+  if (replayed) {
+    // A replay has no launcher to show meanwhile: it waits for the pictures,
+    // or for the error box of one that fails to decode.
+    if (!loading->ready()) {
+      QEventLoop wait;
+      pictures_loaded = [&wait] { wait.quit(); };
+      wait.exec();
+      if (picture_exit) return *picture_exit;
+    }
+    return run_replay(*replayed, pictures);
+  }
 
   SystemClock clock;
   SystemRandom random;
@@ -97,8 +128,6 @@ int run_simulator(int argc, char** argv) {
   GameWindow Form1(pictures);
   // The zoom asked for stays stored; the window takes what fits the screen.
   Form1.fit_zoom(zoom);
-  // Outside the device's edge the desktop shows through, and takes the clicks.
-  Form1.set_outline(device_outline(pictures.pixmap(Im_Base, false).toImage()));
   Form1.set_fullscreen(fullscreen);
   Form1.on_fullscreen_toggled = [&settings, &Form1](bool on) {
     run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
@@ -112,6 +141,7 @@ int run_simulator(int argc, char** argv) {
 
   LauncherContext launcher{controller, Form1, [] { QCoreApplication::exit(0); }};
   launcher.show_game_window = [&Form1](QWidget&) { Form1.show_for_play(); };
+  launcher.when_game_ready = [&loading](std::function<void()> play) { loading->when_ready(std::move(play)); };
   SplashForm splash(launcher, photos.Im_Piccina);
   // A Wayland compositor places the launcher itself, as a dialog.
   if (!on_wayland()) splash.move(splash.screen()->geometry().center() - splash.rect().center());
@@ -120,15 +150,28 @@ int run_simulator(int argc, char** argv) {
   splash.set_about(about);
   attach_launcher(Form1, splash);
 
-  // Game controllers, when SDL's controller layer starts; the program runs as well without.
-  // SDL starts one idle poll period after the windows are up, off the path to their first paint.
-  std::optional<SdlPadSource> pads;
+  shown_launcher = &splash;
+  pictures_loaded = [&] {
+    // Outside the device's edge the desktop shows through, and takes the clicks.
+    Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
+    Form1.update();
+  };
+  if (loading->ready()) pictures_loaded();
+
+  // Game controllers, when their module loads and SDL's controller layer starts; the
+  // program runs as well without. The module, and SDL with it, is loaded only once an
+  // input device that may be a controller is there, and never on the path to the first paint.
+  std::unique_ptr<PadEventSource> pads;
   std::optional<PadLink> pad_link;
-  QTimer::singleShot(kPadIdlePollMs, &Form1, [&] {
-    pads.emplace();
-    pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
-    if (pads->ready()) pad_link->start();
-  });
+  ControllerWatch controllers(
+      [] { return controller_present(); },
+      [&] {
+        pads = load_pad_source((QCoreApplication::applicationDirPath() + "/" + kPadModule).toStdString());
+        if (!pads) return;
+        pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
+        pad_link->start();
+      },
+      kPadIdlePollMs);
 
   Form1.on_close = [&controller, &records] {
     records.closing();
@@ -143,6 +186,7 @@ int run_simulator(int argc, char** argv) {
     Form1.show();
     Form1.activateWindow();
   }
+  if (picture_exit) return *picture_exit;
   return app.exec();
 }
 

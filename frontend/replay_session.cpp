@@ -83,7 +83,7 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
 
   GameWindow Form1(pictures);
   Form1.fit_zoom(zoom);
-  Form1.set_outline(device_outline(pictures.pixmap(Im_Base, false).toImage()));
+  Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
   Form1.set_fullscreen(fullscreen);
 
   replay::Replayer replayer(record);

@@ -104,7 +104,7 @@ namespace {
 // longjmp back into it is safe.
 // A header whose size is not expected_width x expected_height (when they are
 // not 0) stops before anything of that size is allocated; width and height
-// then hold what the header claims.
+// then hold what the header claims. Without alloc only the header is read.
 using RowAlloc = QImage* (*)(void* ctx, int width, int height);
 struct JpegSize {
   unsigned expected_width, expected_height;
@@ -132,6 +132,10 @@ bool decode_jpeg_rows(const unsigned char* data, unsigned long size, JpegSize& d
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  if (!alloc) {
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+  }
   cinfo.out_color_space = JCS_EXT_BGRX;
   jpeg_start_decompress(&cinfo);
   QImage* image = alloc(ctx, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
@@ -151,8 +155,11 @@ bool decode_jpeg_rows(const unsigned char* data, unsigned long size, JpegSize& d
 
 }  // namespace
 
-QImage decode_jpeg(const QString& path, QSize expected) {
-  const QByteArray bytes = read_picture_file(path);
+namespace {
+
+// Decodes a JPEG file's bytes, or with header_only just checks its header and
+// size and returns a null image.
+QImage decode_jpeg_bytes(const QByteArray& bytes, const QString& path, QSize expected, bool header_only) {
   QImage image;
   char message[JMSG_LENGTH_MAX] = {};
   const RowAlloc alloc = [](void* ctx, int w, int h) -> QImage* {
@@ -163,7 +170,8 @@ QImage decode_jpeg(const QString& path, QSize expected) {
   JpegSize dims{expected.isValid() ? static_cast<unsigned>(expected.width()) : 0,
                 expected.isValid() ? static_cast<unsigned>(expected.height()) : 0};
   if (!decode_jpeg_rows(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                        static_cast<unsigned long>(bytes.size()), dims, alloc, &image, message)) {
+                        static_cast<unsigned long>(bytes.size()), dims, header_only ? nullptr : alloc, &image,
+                        message)) {
     if (message[0] == '\0') {
       wrong_size(path, QSize(static_cast<int>(dims.width), static_cast<int>(dims.height)), expected);
     }
@@ -172,16 +180,33 @@ QImage decode_jpeg(const QString& path, QSize expected) {
   return image;
 }
 
-QImage load_asset(const QString& path, PictureKind kind, QSize expected) {
-  if (kind == PictureKind::Jpeg) return decode_jpeg(path, expected);
-  QByteArray bytes = read_picture_file(path);
-  QBuffer buffer(&bytes);
+// Checks what a picture's header says before anything is decoded: the kind,
+// the size and, for a bitmap, that the file holds every row.
+void check_header(const QByteArray& bytes, const QString& path, PictureKind kind, QSize expected) {
+  if (kind == PictureKind::Jpeg) {
+    decode_jpeg_bytes(bytes, path, expected, true);
+    return;
+  }
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
   QImageReader reader(&buffer, "BMP");
+  // Qt's own bitmap reader alone: guessing from the contents would load every
+  // image-format plugin installed, for nothing.
+  reader.setAutoDetectImageFormat(false);
   // The header's size first, so a bitmap claiming a huge one is never decoded.
   const QSize claimed = reader.size();
   if (!claimed.isValid()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
   if (expected.isValid() && claimed != expected) wrong_size(path, claimed, expected);
   if (!bitmap_complete(bytes)) throw PictureError((path + " is cut short").toStdString());
+}
+
+// Decodes a picture whose header check_header passed.
+QImage decode_asset(const QByteArray& bytes, const QString& path, PictureKind kind, QSize expected) {
+  if (kind == PictureKind::Jpeg) return decode_jpeg_bytes(bytes, path, expected, false);
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  QImageReader reader(&buffer, "BMP");
+  reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();
   if (image.isNull()) throw PictureError(("Cannot read " + path + " as a bitmap").toStdString());
   const int depth = kind == PictureKind::Bits1 ? 1 : 4;
@@ -189,7 +214,20 @@ QImage load_asset(const QString& path, PictureKind kind, QSize expected) {
       (depth == 4 && (image.format() != QImage::Format_Indexed8 || image.colorCount() > 16))) {
     throw PictureError((path + " is not " + describe(kind)).toStdString());
   }
+  if (expected.isValid() && image.size() != expected) wrong_size(path, image.size(), expected);
   return image;
+}
+
+}  // namespace
+
+QImage decode_jpeg(const QString& path, QSize expected) {
+  return decode_jpeg_bytes(read_picture_file(path), path, expected, false);
+}
+
+QImage load_asset(const QString& path, PictureKind kind, QSize expected) {
+  const QByteArray bytes = read_picture_file(path);
+  check_header(bytes, path, kind, expected);
+  return decode_asset(bytes, path, kind, expected);
 }
 
 QImage with_key_colour_removed(const QImage& image) {
@@ -205,37 +243,47 @@ QImage with_key_colour_removed(const QImage& image) {
   return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The two forms an element's picture is drawn in.
+// An element's picture in the one form it is drawn in.
 struct PreparedPicture {
-  QImage opaque;
-  QImage keyed;
+  QImage form;
+  QRgb key = 0;
 };
+
+bool PictureSet::kept_keyed(PictureRef picture) {
+  for (int i = 0; i < ElementCount; ++i) {
+    const auto& s = kElements[i];
+    const bool draws_it =
+        (s.has_own_asset() && i == picture) || (s.picture == PictureKind::Copy && s.copy_of == picture);
+    if (draws_it && s.transparent) return true;
+  }
+  return false;
+}
 
 namespace {
 
-PreparedPicture prepare(const QImage& image) {
-  return {image.convertToFormat(QImage::Format_RGB32), with_key_colour_removed(image)};
+PreparedPicture prepare(const QImage& image, PictureRef picture) {
+  if (!PictureSet::kept_keyed(picture)) return {image.convertToFormat(QImage::Format_RGB32)};
+  return {with_key_colour_removed(image), image.pixel(0, image.height() - 1)};
 }
 
-// The first picture of a share of the table that could not be loaded.
+// The first picture in table order that could not be loaded.
 struct LoadFailure {
   int index = ElementCount;
   std::string message;
 };
 
-// Loads and prepares the elements first, first + step, ... of the table into
-// out; stops at the first one that fails and records it.
-void load_share(const QString& dir, int first, int step, std::array<PreparedPicture, ElementCount>& out,
-                LoadFailure& failure) {
-  for (int i = first; i < ElementCount; i += step) {
+QString asset_path(const QString& dir, const ElementSpec& s) { return dir + "/" + s.name + asset_extension(s.picture); }
+
+// Decodes and prepares the elements first to end - 1 of the table whose bytes
+// were read; stops at the first one that fails and records it.
+void decode_range(const QString& dir, const std::array<QByteArray, ElementCount>& bytes, int end,
+                  std::array<PreparedPicture, ElementCount>& out, LoadFailure& failure) {
+  for (int i = 0; i < end; ++i) {
     const auto& s = kElements[i];
     if (!s.has_own_asset()) continue;
     try {
-      const QString path = dir + "/" + s.name + asset_extension(s.picture);
-      const QSize size(s.width, s.height);
-      const QImage image = load_asset(path, s.picture, size);
-      if (image.size() != size) wrong_size(path, image.size(), size);
-      out[i] = prepare(image);
+      out[i] = prepare(decode_asset(bytes[i], asset_path(dir, s), s.picture, QSize(s.width, s.height)),
+                       static_cast<PictureRef>(i));
     } catch (const std::exception& e) {
       failure = {i, e.what()};
       return;
@@ -245,12 +293,56 @@ void load_share(const QString& dir, int first, int step, std::array<PreparedPict
 
 }  // namespace
 
+struct PictureLoader::Decoding {
+  QString dir;
+  std::array<QByteArray, ElementCount> bytes;
+  std::array<PreparedPicture, ElementCount> prepared;
+  LoadFailure failure;
+  std::function<void()> decoded;
+  std::thread thread;
+};
+
+PictureLoader::PictureLoader(const QString& dir, std::function<void()> decoded) : work_(std::make_unique<Decoding>()) {
+  work_->decoded = std::move(decoded);
+  work_->dir = dir;
+  for (int i = 0; i < ElementCount; ++i) {
+    const auto& s = kElements[i];
+    if (!s.has_own_asset()) continue;
+    const QString path = asset_path(dir, s);
+    try {
+      work_->bytes[i] = read_picture_file(path);
+      check_header(work_->bytes[i], path, s.picture, QSize(s.width, s.height));
+    } catch (const std::exception& e) {
+      // A picture earlier in the table may be broken past its header: that
+      // one is named, as a single pass through the table would name it.
+      LoadFailure earlier;
+      decode_range(dir, work_->bytes, i, work_->prepared, earlier);
+      throw PictureError(earlier.index < i ? earlier.message : e.what());
+    }
+  }
+  work_->thread = std::thread([work = work_.get()] {
+    decode_range(work->dir, work->bytes, ElementCount, work->prepared, work->failure);
+    if (work->decoded) work->decoded();
+  });
+}
+
+PictureLoader::~PictureLoader() {
+  if (work_ && work_->thread.joinable()) work_->thread.join();
+}
+
+PictureSet PictureLoader::take() {
+  work_->thread.join();
+  work_->bytes = {};  // the files' bytes are done with
+  if (work_->failure.index < ElementCount) throw PictureError(work_->failure.message);
+  return PictureSet::from_prepared(work_->prepared);
+}
+
 PictureSet PictureSet::from_prepared(std::array<PreparedPicture, ElementCount>& prepared) {
   PictureSet set;
   for (int i = 0; i < ElementCount; ++i) {
-    if (prepared[i].opaque.isNull()) continue;
-    set.opaque_[i] = QPixmap::fromImage(std::move(prepared[i].opaque));
-    set.keyed_[i] = QPixmap::fromImage(std::move(prepared[i].keyed));
+    if (prepared[i].form.isNull()) continue;
+    set.forms_[i] = QPixmap::fromImage(std::move(prepared[i].form));
+    set.keys_[i] = prepared[i].key;
   }
   return set;
 }
@@ -258,26 +350,12 @@ PictureSet PictureSet::from_prepared(std::array<PreparedPicture, ElementCount>& 
 PictureSet PictureSet::from_images(const std::array<QImage, ElementCount>& images) {
   std::array<PreparedPicture, ElementCount> prepared;
   for (int i = 0; i < ElementCount; ++i) {
-    if (!images[i].isNull()) prepared[i] = prepare(images[i]);
+    if (!images[i].isNull()) prepared[i] = prepare(images[i], static_cast<PictureRef>(i));
   }
   return from_prepared(prepared);
 }
 
-PictureSet PictureSet::load(const QString& dir) {
-  // Decoding and converting are plain image work: a second thread takes every
-  // other element, which nearly halves the wait at start on two cores. Only
-  // the pixmaps are made here, on the GUI thread.
-  std::array<PreparedPicture, ElementCount> prepared;
-  LoadFailure even, odd;
-  std::thread helper(load_share, std::cref(dir), 1, 2, std::ref(prepared), std::ref(odd));
-  load_share(dir, 0, 2, prepared, even);
-  helper.join();
-  // Every element before the earlier of the two failures loaded, so that one
-  // is the first failure in table order, as a single pass would report it.
-  const LoadFailure& first = even.index < odd.index ? even : odd;
-  if (first.index < ElementCount) throw PictureError(first.message);
-  return from_prepared(prepared);
-}
+PictureSet PictureSet::load(const QString& dir) { return PictureLoader(dir).take(); }
 
 void draw_elements(QPainter& painter, const Display& display, const PictureSet& pictures, const QRect& area) {
   for (int i = 0; i < ElementCount; ++i) {
@@ -288,8 +366,15 @@ void draw_elements(QPainter& painter, const Display& display, const PictureSet& 
     if (!pictures.has(pic)) continue;
     const QRect r(s.left, s.top, s.width, s.height);
     if (!r.intersects(area)) continue;
-    painter.drawPixmap(r.topLeft(), pictures.pixmap(pic, s.transparent));
+    pictures.draw(painter, r.topLeft(), pic, s.transparent);
   }
+}
+
+void PictureSet::draw(QPainter& painter, QPoint point, PictureRef picture, bool transparent) const {
+  const QPixmap& form = forms_[picture];
+  // A keyed picture drawn opaque: its key colour where it was left out.
+  if (!transparent && form.hasAlphaChannel()) painter.fillRect(QRect(point, form.size()), QColor(keys_[picture]));
+  painter.drawPixmap(point, form);
 }
 
 }  // namespace zampo

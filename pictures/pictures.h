@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "elements/display.h"
@@ -40,17 +42,47 @@ class PictureSet {
   // Builds a set from images already in memory (indexed by element).
   static PictureSet from_images(const std::array<QImage, ElementCount>& images);
 
-  // The picture as drawn by an element: opaque, or with the key colour left out.
-  const QPixmap& pixmap(PictureRef picture, bool transparent) const {
-    return transparent ? keyed_[picture] : opaque_[picture];
-  }
-  bool has(PictureRef picture) const { return picture != NoElement && !opaque_[picture].isNull(); }
+  // Each picture is kept in one form only: with the key colour left out when
+  // an element of the table draws it transparent, else as it is.
+  static bool kept_keyed(PictureRef picture);
+  const QPixmap& pixmap(PictureRef picture) const { return forms_[picture]; }
+  bool has(PictureRef picture) const { return picture != NoElement && !forms_[picture].isNull(); }
+
+  // Draws the picture with its top-left corner at point, as an element with
+  // the given transparent flag draws it.
+  void draw(QPainter& painter, QPoint point, PictureRef picture, bool transparent) const;
 
  private:
+  friend class PictureLoader;
   static PictureSet from_prepared(std::array<PreparedPicture, ElementCount>& prepared);
 
-  std::array<QPixmap, ElementCount> opaque_;
-  std::array<QPixmap, ElementCount> keyed_;
+  std::array<QPixmap, ElementCount> forms_;
+  // The key colour of each keyed picture, laid beneath it where it is drawn opaque.
+  std::array<QRgb, ElementCount> keys_{};
+};
+
+// Loads the set in two steps, so that the program can go on while the
+// pictures decode: at construction every element's asset is read and its
+// header checked (kind, size, a bitmap's length), and a thread of its own
+// starts decoding them; take() waits for it.
+class PictureLoader {
+ public:
+  // Throws PictureError naming the first file in table order that is missing,
+  // unreadable, or of the wrong kind or size by its header. decoded, when
+  // given, is called on the decoding thread as its last act, whether the
+  // decoding succeeded or not: take() then returns without waiting.
+  explicit PictureLoader(const QString& dir, std::function<void()> decoded = {});
+  ~PictureLoader();
+  PictureLoader(const PictureLoader&) = delete;
+  PictureLoader& operator=(const PictureLoader&) = delete;
+
+  // Waits for the decoding; throws PictureError naming the first picture in
+  // table order that could not be decoded. Called once.
+  PictureSet take();
+
+ private:
+  struct Decoding;
+  std::unique_ptr<Decoding> work_;
 };
 
 // Draws the visible picture elements of display in table order, each at its

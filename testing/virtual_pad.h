@@ -7,8 +7,8 @@
 
 namespace zampo {
 
-// Attaches the pad; returns its device index, or a negative number (SDL_GetError tells why).
-inline int attach_virtual_pad() {
+// The pad as SDL_JoystickAttachVirtualEx takes it.
+inline SDL_VirtualJoystickDesc virtual_pad_desc() {
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -17,6 +17,12 @@ inline int attach_virtual_pad() {
   desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
   desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
   desc.name = "virtual pad";
+  return desc;
+}
+
+// Attaches the pad; returns its device index, or a negative number (SDL_GetError tells why).
+inline int attach_virtual_pad() {
+  const SDL_VirtualJoystickDesc desc = virtual_pad_desc();
   return SDL_JoystickAttachVirtualEx(&desc);
 }
 

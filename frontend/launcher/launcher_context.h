@@ -30,6 +30,9 @@ struct LauncherContext {
   // Ends the application as soon as the current event is finished.
   std::function<void()> terminate;
 
+  // Runs PLAY once the game window has what it draws; PLAY pressed before
+  // then waits (its last press only), and is dropped if that never comes.
+  std::function<void(std::function<void()> play)> when_game_ready = [](const std::function<void()>& play) { play(); };
   // Shows the game window at PLAY.
   std::function<void(QWidget& game_window)> show_game_window = [](QWidget& window) { window.show(); };
   // Size of the primary screen.

@@ -104,7 +104,8 @@ void SplashForm::build_elements(const QImage& piccina) {
   p.setColor(QPalette::Inactive, QPalette::ButtonText, p.color(QPalette::Light));
   p.setColor(QPalette::Button, p.color(QPalette::Dark));
   Puls_Play->setPalette(p);
-  connect(Puls_Play, &QPushButton::clicked, this, [this] { run(&SplashForm::Puls_PlayClick); });
+  connect(Puls_Play, &QPushButton::clicked, this,
+          [this] { ctx_.when_game_ready([this] { run(&SplashForm::Puls_PlayClick); }); });
 }
 
 void SplashForm::run(void (SplashForm::*handler)()) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the program into a staging folder and plays it from there:
-#  1. `cmake --install` with DESTDIR lays out the starter, the run-time folder,
-#     the desktop entry (its working folder the run-time folder) and the icons;
+#  1. `cmake --install` with DESTDIR lays out the starter, the run-time folder
+#     with the sound and controller modules, the desktop entry (its working folder the run-time folder) and the icons;
 #  2. the installed starter, started from an unrelated working folder, shows the
 #     launcher; "Windows MM" on SDL's dummy driver loads the samples from the
 #     installed SOUND folder, and the game window comes up at the centre with
-#     no error box.
+#     no error box; on a system without input devices the installed controller
+#     module, and SDL's controller layer with it, stays unloaded.
 # Usage: install_e2e.sh <build folder> <folder for the screenshots>
 set -euo pipefail
 
@@ -25,7 +26,7 @@ run_dir=/usr/lib/games/zampo-vistalunga
 for f in games/zampo-vistalunga lib/games/zampo-vistalunga/zampo; do
   [ -x "$stage/usr/$f" ] || fail "/usr/$f is not an installed program"
 done
-for f in "$run_dir/readme.txt" "$run_dir/whatsnew.txt" "$run_dir/SOUND/Chance.wav" "$run_dir/pictures/Im_Base.jpg" \
+for f in "$run_dir/readme.txt" "$run_dir/whatsnew.txt" "$run_dir/libzampo_sound.so" "$run_dir/libzampo_pad.so" "$run_dir/SOUND/Chance.wav" "$run_dir/pictures/Im_Base.jpg" \
   /usr/share/icons/hicolor/48x48/apps/example.tramonto.ZampoVistalunga.png \
   /usr/share/icons/hicolor/256x256/apps/example.tramonto.ZampoVistalunga.png \
   /usr/share/metainfo/example.tramonto.ZampoVistalunga.metainfo.xml; do
@@ -48,6 +49,10 @@ device=$(wait_window "$game_title")
 wait_place "$device" "$centred_x" "$centred_y"
 [ -z "$(visible_window "$sound_error_title")" ] || fail "an error box appeared"
 ended && fail "the program ended"
+# Where the system has no input device at all (a container, a headless server), none is a controller.
+if [ -z "$(ls -A /sys/class/input 2>/dev/null)" ]; then
+  ! grep -q "libzampo_pad.so" "/proc/$program/maps" || fail "the controller module is loaded without a controller"
+fi
 import -window root "$shots/installed-device.png"
 grep -qx '"SoundMode"="0"' "$work/config/Tramonto/ZampoVistalunga.reg" || fail "the sound choice was not stored"
 echo "started from $work/elsewhere: samples loaded, game window at $centred_x $centred_y, no error box"

@@ -32,7 +32,7 @@ qint64 area(const QRegion& region) {
 }
 
 // The photograph as the program loads it.
-QImage photograph() { return PictureSet::load(QStringLiteral(ZAMPO_PICTURES)).pixmap(Im_Base, false).toImage(); }
+QImage photograph() { return PictureSet::load(QStringLiteral(ZAMPO_PICTURES)).pixmap(Im_Base).toImage(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <vector>
@@ -75,13 +76,36 @@ class PicturesTest : public QObject {
     const PictureSet set = PictureSet::load(dir.path());
     QVERIFY(set.has(Im_Base));
     QVERIFY(!set.has(Im_Cincio2d));  // copies have no asset of their own
-    QCOMPARE(set.pixmap(Im_Base, false).size(), QSize(380, 580));
-    const QImage keyed = set.pixmap(Im_Cincio1u, true).toImage();
+    QCOMPARE(set.pixmap(Im_Base).size(), QSize(380, 580));
+    const QImage keyed = set.pixmap(Im_Cincio1u).toImage();
     QCOMPARE(qAlpha(keyed.pixel(1, 1)), 0);    // black, the bottom-left colour: left out
     QCOMPARE(qAlpha(keyed.pixel(0, 0)), 255);  // the drawing itself stays
     const QImage photo = decode_jpeg(dir.path() + "/Im_Base.jpg");
     QCOMPARE(photo.size(), QSize(380, 580));
     QVERIFY(qAbs(qBlue(photo.pixel(100, 100)) - 200) < 8);
+  }
+
+  // One form per picture: keyed where an element draws it transparent, as it
+  // is elsewhere; drawn opaque, a keyed one still covers its whole rectangle.
+  void eachPictureIsKeptInTheOneFormItsElementsDraw() {
+    QTemporaryDir dir;
+    write_valid_set(dir.path());
+    const PictureSet set = PictureSet::load(dir.path());
+    QVERIFY(!set.pixmap(Im_Base).hasAlphaChannel());
+    QVERIFY(!set.pixmap(Im_Cincio1d).hasAlphaChannel());
+    QVERIFY(set.pixmap(Im_Cincio1u).hasAlphaChannel());
+    QVERIFY(set.pixmap(Im_Cincio1u).toImage().format() == QImage::Format_ARGB32_Premultiplied);
+    const auto drawn = [&](PictureRef picture, bool transparent) {
+      QImage canvas(set.pixmap(picture).size(), QImage::Format_RGB32);
+      canvas.fill(Qt::white);
+      QPainter painter(&canvas);
+      set.draw(painter, QPoint(0, 0), picture, transparent);
+      return canvas;
+    };
+    QCOMPARE(drawn(Im_Cincio1u, true).pixel(1, 1), qRgb(255, 255, 255));  // the key colour left out
+    QCOMPARE(drawn(Im_Cincio1u, false).pixel(1, 1), qRgb(0, 0, 0));       // the key colour beneath
+    QCOMPARE(drawn(Im_Cincio1u, false).pixel(0, 0), drawn(Im_Cincio1u, true).pixel(0, 0));
+    QCOMPARE(drawn(Im_Cincio1d, false).pixel(1, 1), qRgb(0, 0, 0));
   }
 
   void aMissingOrBrokenPictureIsReportedByName_data() {
@@ -221,12 +245,16 @@ class PicturesTest : public QObject {
     QVERIFY2(!message.contains("Missing"), qPrintable(message));
   }
 
-  // Pictures load in two shares at once (even and odd places in the table);
-  // with two broken files the earlier in the table is still the one named,
-  // whichever share it falls in.
+  // Every header is checked before any picture decodes, and the decoding runs
+  // beside the program; with two broken files the earlier in the table is
+  // still the one named, whether its fault shows in its header (missing) or
+  // only in decoding (a photograph cut short) and the later one's in its header.
   void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("photograph cut short, then a bitmap broken") << int{Im_Base} << int{Im_Albero} << "truncate";
+    QTest::newRow("lid cut short, then a button broken") << int{Im_BaseTop} << int{Puls_Hit} << "truncate";
     std::vector<int> own;
     for (int i = 0; i < ElementCount; ++i) {
       if (kElements[i].has_own_asset()) own.push_back(i);
@@ -238,7 +266,7 @@ class PicturesTest : public QObject {
       bool& taken = a % 2 == 0 ? even_first : odd_first;
       if (taken) continue;
       taken = true;
-      QTest::newRow(kElements[a].name) << a << b;
+      QTest::newRow(kElements[a].name) << a << b << "delete";
     }
     QVERIFY(even_first && odd_first);
   }
@@ -246,15 +274,21 @@ class PicturesTest : public QObject {
   void ofTwoBrokenPicturesTheEarlierInTheTableIsNamed() {
     QFETCH(int, first);
     QFETCH(int, second);
+    QFETCH(QString, damage);
     QTemporaryDir dir;
     write_valid_set(dir.path());
     const auto file = [&](int i) { return QString(kElements[i].name) + asset_extension(kElements[i].picture); };
-    // The later one broken so that it fails quickly, the earlier one missing.
+    // The later one broken so that it fails quickly, the earlier one missing or cut short.
     QFile broken(dir.path() + "/" + file(second));
     QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("hello");
     broken.close();
-    QVERIFY(QFile::remove(dir.path() + "/" + file(first)));
+    if (damage == "delete") {
+      QVERIFY(QFile::remove(dir.path() + "/" + file(first)));
+    } else {
+      QFile cut(dir.path() + "/" + file(first));
+      QVERIFY(cut.resize(cut.size() / 2));
+    }
     try {
       PictureSet::load(dir.path());
       QFAIL("no error");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "fakes.h"
@@ -58,6 +59,8 @@ struct Launcher {
   QStringList texts;         // our own text windows: "title|text"
   int terminated = 0;
   int closes = 0;
+  bool hold_play = false;           // true: PLAY waits, as for pictures still decoding
+  std::function<void()> held_play;  // the PLAY that waits
   std::unique_ptr<SplashForm> splash;
   std::unique_ptr<AboutForm> about;
 
@@ -78,6 +81,13 @@ struct Launcher {
       return opener_found;
     };
     ctx.show_text = [this](QWidget*, const QString& title, const QString& text) { texts << title + "|" + text; };
+    ctx.when_game_ready = [this](std::function<void()> play) {
+      if (hold_play) {
+        held_play = std::move(play);
+      } else {
+        play();
+      }
+    };
     // The beep joins the settings writes so that their order shows.
     ctx.beep = [this] { rig->settings.writes.push_back("beep"); };
     splash = std::make_unique<SplashForm>(ctx, plain_image(kPiccinaPhoto.width, kPiccinaPhoto.height));
@@ -229,6 +239,30 @@ class LauncherTest : public QObject {
     // Its first activation leaves the launcher closed.
     QTRY_VERIFY(l.Form1.isActiveWindow());
     QVERIFY(!l.splash->isVisible());
+  }
+
+  // PLAY pressed while the game window is not ready does nothing yet: no
+  // choice stored, no window moved, the launcher still up; it is done in full
+  // once the window is ready.
+  void playWaitsUntilTheGameWindowIsReady() {
+    Launcher l("2");
+    l.hold_play = true;
+    l.splash->show();
+    const QPoint parked = l.Form1.pos();
+
+    QTest::mouseClick(l.splash->Puls_Play, Qt::LeftButton);
+
+    QVERIFY(l.held_play);
+    QCOMPARE(l.Form1.pos(), parked);
+    QVERIFY(l.splash->isVisible());
+    QCOMPARE(l.writes(), QStringList{});
+    QVERIFY(l.splash->Puls_Play->isEnabled());
+
+    l.held_play();
+
+    QCOMPARE(l.Form1.pos().x(), (l.screen.width() - l.Form1.width()) / 2);
+    QVERIFY(!l.splash->isVisible());
+    QCOMPARE(l.writes(), QStringList{"SoundMode=2"});
   }
 
   void firstActivationBringsTheLauncherUpOnce() {
