@@ -78,8 +78,7 @@ for path in "$run_dir"/pictures/*.jpg "$run_dir"/pictures/*.bmp; do
     fresh_copy 2
     damage "$work/run/pictures/$name" "$how" "$other" "$resized"
     start_zampo "$work/run" "$work/config"
-    wait_window "$picture_error_title" 30 >/dev/null
-    xdotool key Return
+    answer_box "$picture_error_title" 30
     wait_exit 30
     [ "$rc" != 0 ] || fail "exit code 0"
     grep -q "pictures/$name" "$work/zampo.log" || fail "the message does not name the file"
@@ -96,8 +95,7 @@ for how in missing truncated empty format fifo zero; do
   start_zampo "$work/run" "$work/config"
   launcher=$(wait_window "$launcher_title" 30)
   press_play "$launcher"
-  wait_window "$sound_error_title" 30 >/dev/null
-  xdotool key Return
+  answer_box "$sound_error_title" 30
   wait_exit 30
   grep -qx '"SoundMode"="-1"' "$work/config/Tramonto/ZampoVistalunga.reg" || fail "SoundMode is not -1"
 done

@@ -180,6 +180,23 @@ wait_window() { # regex [seconds]
   echo "$id"
 }
 
+# Answers a message box with Return, and again until it is gone or the program
+# has ended. No window manager runs on the test's X server: nothing raises the
+# box or gives it the keyboard, and a Return typed while another window has the
+# focus is lost, so the box is raised and focused before each Return.
+answer_box() { # regex [seconds]
+  local title=$1 box
+  box=$(wait_window "$title" "${2:-10}")
+  box_gone() { [[ -z $(visible_window "$title") ]] || ended; }
+  press_return() {
+    xdotool windowraise "$box" 2>/dev/null || true
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key Return
+    poll_until 1 box_gone
+  }
+  wait_for "${2:-10}" "the box \"$title\" does not close" press_return
+}
+
 # Prints "x y w h" of a window.
 geometry() {
   local X Y WIDTH HEIGHT
