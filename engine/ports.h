@@ -157,4 +157,17 @@ class WindowHost {
   virtual void set_top(int top) = 0;
 };
 
+// A window position that only remembers what it is given, for a device with
+// no window to move: a replay (its drags move nothing) or the browser's page.
+class StillWindow : public WindowHost {
+ public:
+  int left() const override { return left_; }
+  int top() const override { return top_; }
+  void set_left(int left) override { left_ = left; }
+  void set_top(int top) override { top_ = top; }
+
+ private:
+  int left_ = 0, top_ = 0;
+};
+
 }  // namespace zampo

@@ -89,7 +89,7 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   replay::Replayer replayer(record);
   // The replayed game's high score is kept in memory only.
   replay::MemoryStore memory;
-  replay::StillWindow still;
+  StillWindow still;
   DeviceController controller({clock, replayer.random(), sound_library, memory, still, &replayer.timers(),
                                [&](bool m) { sound_library.set_muted(m); }});
   Form1.attach_display(controller);

@@ -63,18 +63,6 @@ class MemoryStore : public SettingsStore {
   std::map<std::string, int> values_;  // by lower-case name
 };
 
-// A window position that only remembers: the replayed drags move no window.
-class StillWindow : public WindowHost {
- public:
-  int left() const override { return left_; }
-  int top() const override { return top_; }
-  void set_left(int left) override { left_ = left; }
-  void set_top(int top) override { top_ = top; }
-
- private:
-  int left_ = 0, top_ = 0;
-};
-
 struct Mismatch {
   int line = 0;
   std::string what;

@@ -69,18 +69,6 @@ class BrowserSettingsStore : public SettingsStore {
   emscripten::val store_;
 };
 
-// The page has no window to move: dragging the device changes only these numbers.
-class StillWindow : public WindowHost {
- public:
-  int left() const override { return left_; }
-  int top() const override { return top_; }
-  void set_left(int left) override { left_ = left; }
-  void set_top(int top) override { top_ = top; }
-
- private:
-  int left_ = 0, top_ = 0;
-};
-
 // Microseconds since local midnight of a time given in milliseconds since the
 // epoch and the local zone's offset from UTC in minutes (as Date reports it:
 // positive west of Greenwich).

@@ -26,7 +26,7 @@ async function findTests(folder) {
 async function runFile(file) {
   const tmp = await fs.mkdtemp(path.join(os.tmpdir(), 'zampo-web-test-'));
   const result = await new Promise((resolve) => {
-    const child = spawn(process.execPath, ['--test', '--test-reporter=spec', file], {
+    const child = spawn(process.execPath, ['--test', '--test-reporter=tap', file], {
       stdio: ['ignore', 'pipe', 'pipe'],
       detached: true,
       env: { ...process.env, TMPDIR: tmp },
