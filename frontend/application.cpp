@@ -71,8 +71,8 @@ int run_simulator(int argc, char** argv) {
     return 1;
   };
   // Every picture's header is checked now; the game window's pictures decode
-  // while the launcher is up, and PLAY waits for them. A picture that fails
-  // to decode ends the program before the game window appears.
+  // when PLAY asks for them, which keeps the launcher light. A picture that
+  // fails to decode ends the program before the game window appears.
   PictureSet pictures;
   std::optional<PictureLoading> loading;
   // Set as the windows come up; an error box before then may already run the event loop.
@@ -95,11 +95,11 @@ int run_simulator(int argc, char** argv) {
   }
 
   if (replayed) {
-    // A replay has no launcher to show meanwhile: it waits for the pictures,
-    // or for the error box of one that fails to decode.
+    // A replay has no launcher: it waits for the pictures at once, or for the
+    // error box of one that fails to decode.
+    QEventLoop wait;
+    loading->when_ready([&wait] { wait.quit(); });
     if (!loading->ready()) {
-      QEventLoop wait;
-      pictures_loaded = [&wait] { wait.quit(); };
       wait.exec();
       if (picture_exit) return *picture_exit;
     }
@@ -156,7 +156,6 @@ int run_simulator(int argc, char** argv) {
     Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
     Form1.update();
   };
-  if (loading->ready()) pictures_loaded();
 
   // Game controllers, when their module loads and SDL's controller layer starts; the
   // program runs as well without. The module, and SDL with it, is loaded only once an

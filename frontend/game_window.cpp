@@ -111,6 +111,9 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   move(parked_position(zoom_, screen()->virtualGeometry()));
+  // Off the desktop nobody sees it: until PLAY it is never painted and holds
+  // no drawing buffer.
+  setUpdatesEnabled(false);
   auto* fullscreen_key = new QAction(this);
   fullscreen_key->setShortcut(Qt::Key_F11);
   connect(fullscreen_key, &QAction::triggered, this, &GameWindow::toggle_fullscreen);
@@ -189,6 +192,7 @@ void GameWindow::toggle_fullscreen() {
 
 void GameWindow::show_for_play() {
   played_ = true;
+  setUpdatesEnabled(true);
   apply_fullscreen();
   show();
 }

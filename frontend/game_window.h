@@ -67,7 +67,8 @@ class GameWindow : public QWidget {
   bool is_fullscreen() const { return fullscreen_; }
   // F11: toggles fullscreen and reports the new choice to on_fullscreen_toggled.
   void toggle_fullscreen();
-  // PLAY: shows the window, fullscreen when that was asked for.
+  // PLAY: shows the window, fullscreen when that was asked for. Until then the
+  // window paints nothing.
   void show_for_play();
 
   // Draws the controller's elements, sends it what the user does and repaints

@@ -22,6 +22,7 @@ void PictureLoading::when_ready(std::function<void()> action) {
     return;
   }
   waiting_ = std::move(action);
+  loader_->start();
 }
 
 void PictureLoading::finish() {

@@ -1,6 +1,7 @@
 #pragma once
-// The game window's pictures decoded beside the event loop: the launcher is
-// shown and takes input while they decode, and what needs them waits.
+// The game window's pictures decoded beside the event loop once something
+// waits for them (PLAY): until then the launcher holds only its own pictures,
+// and while they decode it still takes input.
 
 #include <QObject>
 #include <QString>
@@ -15,16 +16,16 @@ namespace zampo {
 class PictureLoading : public QObject {
  public:
   // Reads every picture and checks its header now, throwing PictureError as
-  // PictureLoader does; the decoding goes on in a thread, and the event loop
-  // takes up its end: the set is moved into pictures and loaded runs, or
-  // failed runs with the decoding's error.
+  // PictureLoader does. The first when_ready starts the decoding in a thread,
+  // and the event loop takes up its end: the set is moved into pictures and
+  // loaded runs, or failed runs with the decoding's error.
   PictureLoading(const QString& dir, PictureSet& pictures, std::function<void()> loaded,
                  std::function<void(const std::exception&)> failed);
 
   bool ready() const { return ready_; }
-  // Runs action at once when the pictures are in, else once they are; of the
-  // actions given while they decode only the last waits, and none runs if
-  // the decoding fails.
+  // Runs action at once when the pictures are in, else once they are,
+  // starting their decoding; of the actions given while they decode only the
+  // last waits, and none runs if the decoding fails.
   void when_ready(std::function<void()> action);
 
  private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "regular_file.h"
 
@@ -299,6 +300,7 @@ struct PictureLoader::Decoding {
   std::array<PreparedPicture, ElementCount> prepared;
   LoadFailure failure;
   std::function<void()> decoded;
+  bool started = false;
   std::thread thread;
 };
 
@@ -320,6 +322,10 @@ PictureLoader::PictureLoader(const QString& dir, std::function<void()> decoded) 
       throw PictureError(earlier.index < i ? earlier.message : e.what());
     }
   }
+}
+
+void PictureLoader::start() {
+  if (std::exchange(work_->started, true)) return;
   work_->thread = std::thread([work = work_.get()] {
     decode_range(work->dir, work->bytes, ElementCount, work->prepared, work->failure);
     if (work->decoded) work->decoded();
@@ -331,6 +337,7 @@ PictureLoader::~PictureLoader() {
 }
 
 PictureSet PictureLoader::take() {
+  start();
   work_->thread.join();
   work_->bytes = {};  // the files' bytes are done with
   if (work_->failure.index < ElementCount) throw PictureError(work_->failure.message);

@@ -62,9 +62,10 @@ class PictureSet {
 };
 
 // Loads the set in two steps, so that the program can go on while the
-// pictures decode: at construction every element's asset is read and its
-// header checked (kind, size, a bitmap's length), and a thread of its own
-// starts decoding them; take() waits for it.
+// pictures decode, and holds no decoded picture until they are wanted: at
+// construction every element's asset is read and its header checked (kind,
+// size, a bitmap's length); start() decodes them on a thread of its own, and
+// take() waits for it.
 class PictureLoader {
  public:
   // Throws PictureError naming the first file in table order that is missing,
@@ -76,8 +77,11 @@ class PictureLoader {
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;
 
-  // Waits for the decoding; throws PictureError naming the first picture in
-  // table order that could not be decoded. Called once.
+  // Starts the decoding, once; later calls do nothing.
+  void start();
+  // Starts the decoding if it has not started, and waits for it; throws
+  // PictureError naming the first picture in table order that could not be
+  // decoded. Called once.
   PictureSet take();
 
  private:

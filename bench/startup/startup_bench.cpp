@@ -3,8 +3,9 @@
 //    the screen is watched until the launcher's title is drawn;
 //  - PLAY to the game window on screen: the launcher and the game window are
 //    built here as the program builds them, "Windows MM" is chosen so that the
-//    samples load (SDL_AUDIODRIVER=dummy), PLAY is clicked and the clock
-//    stops at the game window's first paint at its new place. (A click sent
+//    samples load (SDL_AUDIODRIVER=dummy), PLAY is clicked (which also has
+//    the game's pictures decoded) and the clock stops at the game window's
+//    first paint at its new place. (A click sent
 //    from outside cannot be timed: xdotool takes 100 to 250 ms to send one.)
 // Usage: startup_bench <run folder> [runs]
 
@@ -29,6 +30,7 @@
 #include "game_window.h"
 #include "launcher/launcher_photos.h"
 #include "launcher/splash_form.h"
+#include "picture_loading.h"
 #include "qt_timer_host.h"
 #include "sdl_sound_library.h"
 #include "system_services.h"
@@ -65,9 +67,13 @@ void write_sound_mode_0(const QString& config_dir) {
   settings.write("[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"SoundMode\"=\"0\"\n");
 }
 
-// PLAY with "Windows MM" in this process; returns the milliseconds to the game window's paint.
-double measure_play(const QString& run_dir, const PictureSet& pictures, const LauncherPhotos& photos) {
+// PLAY with "Windows MM" in this process; returns the milliseconds to the game
+// window's paint. As in the program, PLAY also has the game's pictures decoded.
+double measure_play(const QString& run_dir, const LauncherPhotos& photos) {
   QTemporaryDir config;
+  PictureSet pictures;
+  PictureLoading loading(
+      run_dir + "/pictures", pictures, [] {}, [](const std::exception& e) { std::fprintf(stderr, "%s\n", e.what()); });
   write_sound_mode_0(config.path());
   SystemClock clock;
   SystemRandom random;
@@ -82,6 +88,8 @@ double measure_play(const QString& run_dir, const PictureSet& pictures, const La
   context.error_message = [](QWidget*, const QString&, const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
   };
+  context.show_game_window = [&Form1](QWidget&) { Form1.show_for_play(); };
+  context.when_game_ready = [&loading](std::function<void()> play) { loading.when_ready(std::move(play)); };
   SplashForm splash(context, photos.Im_Piccina);
   splash.show();
   Form1.show();
@@ -151,10 +159,9 @@ int main(int argc, char** argv) {
     to_launcher.push_back(launcher_ms);
   }
 
-  const PictureSet pictures = PictureSet::load(run_dir + "/pictures");
   const LauncherPhotos photos = LauncherPhotos::load(run_dir + "/pictures");
   for (int i = 0; i < runs; ++i) {
-    const double device_ms = measure_play(run_dir, pictures, photos);
+    const double device_ms = measure_play(run_dir, photos);
     std::printf("run %d: PLAY (%d samples loaded) to game window painted %.1f ms\n", i + 1, SoundService::kSampleCount,
                 device_ms);
     if (device_ms < 0) return 1;

@@ -2,8 +2,9 @@
 # Runs the real program over a damaged copy of its run-time folder, one damage
 # at a time, on a private X server:
 #  - each picture missing, truncated, of another format or of another size (the
-#    kinds in turn), and two of them a FIFO or a link to /dev/zero: the error box appears, the error
-#    stream names the file, and the program ends with a non-zero code;
+#    kinds in turn), and two of them a FIFO or a link to /dev/zero: the error box appears (at
+#    PLAY for a photograph damaged past its header), the error stream names the file, and the
+#    program ends with a non-zero code;
 #  - SOUND/Chance.wav damaged the same ways, "Windows MM" chosen: the sound
 #    error box, the program ends, the stored choice is -1;
 #  - every other sample damaged one way at a time: the game starts silently and
@@ -55,6 +56,8 @@ other_size() {
 
 # --- pictures ------------------------------------------------------------------
 pictures=0
+at_play=0
+box_or_launcher() { [[ -n $(visible_window "$picture_error_title") || -n $(visible_window "$launcher_title") ]] || ended; }
 # Globs, not "ls | head": under pipefail a long listing can end ls with SIGPIPE.
 jpegs=("$run_dir"/pictures/*.jpg)
 bitmaps=("$run_dir"/pictures/*.bmp)
@@ -78,6 +81,16 @@ for path in "$run_dir"/pictures/*.jpg "$run_dir"/pictures/*.bmp; do
     fresh_copy 2
     damage "$work/run/pictures/$name" "$how" "$other" "$resized"
     start_zampo "$work/run" "$work/config"
+    # A damage the header shows stops the start; a photograph damaged past
+    # its header is found when PLAY asks for the pictures, before the game
+    # window comes.
+    wait_for 30 "neither the error box nor the launcher" box_or_launcher
+    launcher=$(visible_window "$launcher_title" || true)
+    if [ -n "$launcher" ]; then
+      [ "$how" = truncated ] && [ "${name##*.}" = jpg ] || fail "the launcher came up"
+      press_play "$launcher"
+      at_play=$((at_play + 1))
+    fi
     answer_box "$picture_error_title" 30
     wait_exit 30
     [ "$rc" != 0 ] || fail "exit code 0"
@@ -85,7 +98,8 @@ for path in "$run_dir"/pictures/*.jpg "$run_dir"/pictures/*.bmp; do
     pictures=$((pictures + 1))
   done
 done
-echo "pictures: $pictures damaged runs, each an error box naming the file and a non-zero exit"
+[ "$at_play" -gt 0 ] || fail "no photograph damaged past its header was found at PLAY"
+echo "pictures: $pictures damaged runs ($at_play found at PLAY), each an error box naming the file and a non-zero exit"
 
 # --- SOUND/Chance.wav ------------------------------------------------------------
 for how in missing truncated empty format fifo zero; do

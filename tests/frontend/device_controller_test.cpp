@@ -121,7 +121,7 @@ class DeviceControllerTest : public QObject {
     for (const bool raises : {false, true}) {
       Rig r;
       r.controller.form_create();
-      r.window.show();
+      r.window.show_for_play();
       QVERIFY(QTest::qWaitForWindowExposed(&r.window));
       QCoreApplication::processEvents();
       PaintLog log;

@@ -2,6 +2,7 @@
 // mouse routing and keys.
 #include "game_window.h"
 
+#include <QBackingStore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -80,6 +81,30 @@ class GameWindowTest : public QObject {
     QCOMPARE(h.window->windowTitle(), QString("Zampo (Vistalunga Screen) Simulator"));
     QVERIFY(h.window->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+  }
+
+  // Shown at the start off the desktop, the window is neither painted nor
+  // given a drawing buffer; PLAY shows it painted.
+  void parkedItIsNotPaintedUntilPlay() {
+    struct Paints : QObject {
+      int count = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+      }
+    } paints;
+    Harness h;
+    h.window->installEventFilter(&paints);
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.window->update();
+    QTest::qWait(50);
+    QCOMPARE(paints.count, 0);
+    QVERIFY(!h.window->backingStore() || h.window->backingStore()->size().isEmpty());
+
+    h.window->show_for_play();
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(h.window->backingStore()->size(), QSize(380, 580));
   }
 
   // Im_Zampo1down (opaque) lies under Im_Zampo0up (transparent); Im_Zampo4down

@@ -1,5 +1,6 @@
-// The game window's pictures decoded beside the event loop: the set and the
-// failures arrive from the event loop, and PLAY's wait is kept until then.
+// The game window's pictures decoded beside the event loop once PLAY waits
+// for them: the set and the failures arrive from the event loop, and PLAY's
+// wait is kept until then.
 
 #include "picture_loading.h"
 
@@ -62,6 +63,26 @@ class PictureLoadingTest : public QObject {
     // Once ready, an action runs at once.
     r.loading->when_ready([&] { r.events << "later"; });
     QCOMPARE(r.events.last(), QString("later"));
+  }
+
+  // Nothing is decoded until something waits for the pictures: a photograph
+  // damaged past its header is not found while nobody asks.
+  void nothingIsDecodedUntilSomethingWaits() {
+    const auto dir = picture_copy();
+    QVERIFY(dir);
+    QFile lid(dir->filePath("Im_BaseTop.jpg"));
+    QVERIFY(lid.open(QIODevice::ReadWrite));
+    QVERIFY(lid.resize(lid.size() / 2));
+    lid.close();
+    Reports r;
+    r.start(dir->path());
+    QTest::qWait(300);
+    QCOMPARE(r.events, QStringList{});
+    QVERIFY(!r.loading->ready());
+
+    r.loading->when_ready([&] { r.events << "play"; });
+    QTRY_COMPARE_WITH_TIMEOUT(r.events.size(), 1, 10000);
+    QVERIFY2(r.events[0].contains("/Im_BaseTop.jpg"), qPrintable(r.events[0]));
   }
 
   // A fault the header shows stops the start at once; one that only decoding
