@@ -4,10 +4,12 @@
 #include <QStyleHints>
 
 #include "input.h"
+#include "window_system.h"
 
 namespace zampo {
 
 RepeatTiming desktop_repeat_timing() {
+  if (const auto x11 = x11_key_repeat()) return *x11;
   RepeatTiming timing;
   timing.interval_ms = repeat_interval_ms(QGuiApplication::styleHints()->keyboardAutoRepeatRate());
   return timing;

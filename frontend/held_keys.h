@@ -21,8 +21,8 @@
 
 namespace zampo {
 
-// The desktop's key repeat as far as Qt tells it: the rate, but not the
-// delay, which stays at 500 ms.
+// The desktop's key repeat: on X11 the server's delay and interval, else the
+// rate Qt tells with a delay of 500 ms.
 RepeatTiming desktop_repeat_timing();
 
 // What HeldKeys hands on by itself, later than the event that led to it.

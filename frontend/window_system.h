@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "pad_mapper.h"
 
 namespace zampo {
 
@@ -26,5 +29,9 @@ void forget_platform_choice();
 // True when the windows are Wayland surfaces: the compositor places them
 // (a move is ignored) and they have no shape but the alpha of what they draw.
 bool on_wayland();
+
+// The X server's key repeat (XKB's delay and interval), or nothing when the
+// windows are not on an X server.
+std::optional<RepeatTiming> x11_key_repeat();
 
 }  // namespace zampo

@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libsdl2-dev libsdl2-mixer-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libx11-dev
   libgtest-dev googletest
   xvfb xauth xdotool x11-apps imagemagick sox
   weston qt6-wayland xwayland
