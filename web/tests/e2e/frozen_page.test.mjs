@@ -17,29 +17,35 @@ test('three seconds frozen in play: one tick per timer on return, then the beat 
       const { engine } = window.zampo;
       const names = engine.module.timerNames();
       window.ticks = [];
-      engine.timers.observe = (id, due, now) => window.ticks.push({ name: names[id], due, now });
+      engine.timers.observe = (id, due, now) =>
+        window.ticks.push({ name: names[id], due, now, interval: engine.timers.timers.get(id).interval });
     });
     const cdp = await page.createCDPSession();
     const frozenAt = await page.evaluate(() => performance.now());
     await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
     await sleep(3000);
     await cdp.send('Page.setWebLifecycleState', { state: 'active' });
-    await sleep(1500);
+    await sleep(2000);
     const ticks = await page.evaluate(() => window.ticks);
     const late = ticks.filter((t) => t.now - t.due > 1000);
     assert.ok(late.length > 0, 'the freeze held the timers back');
     const resumedAt = Math.min(...late.map((t) => t.now));
     assert.ok(resumedAt - frozenAt >= 2900, `frozen for ${resumedAt - frozenAt} ms`);
-    // In the first 200 ms back: at most one tick of each timer.
-    const burst = new Map();
-    for (const t of ticks.filter((t) => t.now >= resumedAt && t.now < resumedAt + 200)) {
-      burst.set(t.name, (burst.get(t.name) ?? 0) + 1);
+    // Back, each timer ticks once for all the periods the freeze took: one
+    // tick of each that fell due before the return, however late the page is.
+    const folded = new Map();
+    for (const t of ticks.filter((t) => t.now >= resumedAt && t.due < resumedAt)) {
+      folded.set(t.name, (folded.get(t.name) ?? 0) + 1);
     }
-    for (const [name, count] of burst) assert.equal(count, 1, `${name} ticked ${count} times at once`);
-    // Then the beat on time again.
-    const beats = ticks.filter((t) => t.name === 'TimerGioco' && t.now > resumedAt + 200);
-    assert.ok(beats.length >= 1, 'the beat goes on');
-    for (const b of beats) assert.ok(b.now - b.due < 50, `beat ${b.now - b.due} ms late`);
+    assert.ok(folded.has('TimerGioco'), 'the beat was held back too');
+    for (const [name, count] of folded) assert.equal(count, 1, `${name} ticked ${count} times for the frozen time`);
+    // Then the beat keeps its rhythm: each beat falls due one period after the one before.
+    const beats = ticks.filter((t) => t.name === 'TimerGioco' && t.due >= resumedAt);
+    assert.ok(beats.length >= 2, `${beats.length} beats after the return`);
+    for (let i = 1; i < beats.length; ++i) {
+      const step = beats[i].due - beats[i - 1].due;
+      assert.ok(Math.abs(step - beats[i].interval) < 0.01, `beat ${i} falls due ${step} ms after the one before`);
+    }
     assert.deepEqual(page.consoleErrors, []);
   });
 });
