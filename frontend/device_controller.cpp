@@ -22,6 +22,9 @@ DeviceController::DeviceController(ControllerServices s, QObject* parent)
                          : own_timers_),
       sound_(s.sound_library),
       device_({timers_, s.clock, recorder_ ? recorder_->random() : s.random, sound_, s.settings, s.window}),
+      gate_(
+          timers_, sound_, [this](const replay::Event& input) { deliver(input); },
+          [this](const std::function<void()>& handler) { run_for_window(handler); }),
       mute_output_(std::move(s.mute_output)) {
   if (recorder_) recorder_->watch(device_);
   device_.display().set_dirty_listener([this](const Rect& r) { emit dirty(QRect(r.left, r.top, r.width, r.height)); });
@@ -52,59 +55,28 @@ void DeviceController::form_create() {
   run_for_window([this] { device_.FormCreate(); });
   // The front end's own stored choices; one that cannot be read is reported and left off.
   run_for_window([this] {
-    pause_when_inactive_ = read_setting(settings_, setting::kPauseWhenInactive) != 0;
+    gate_.set_pause_when_inactive(read_setting(settings_, setting::kPauseWhenInactive) != 0);
     apply_mute(read_setting(settings_, setting::kMuted) != 0);
   });
 }
 
 void DeviceController::mouse_down(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
-  if (paused() && !acts_while_paused(target)) return;
-  buttons_down_.insert(target);
-  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseDown, target, button, shift, x, y)); });
+  gate_.mouse_down(target, button, shift, x, y);
 }
 
 void DeviceController::mouse_up(ElementId target, MouseButton button, ShiftState shift, int x, int y) {
-  if (paused() && !acts_while_paused(target)) {
-    if (buttons_down_.erase(target))
-      held_back_.push_back(replay::mouse_event(replay::EventKind::MouseUp, target, button, shift, x, y));
-    return;
-  }
-  buttons_down_.erase(target);
-  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseUp, target, button, shift, x, y)); });
+  gate_.mouse_up(target, button, shift, x, y);
 }
 
 void DeviceController::mouse_move(ElementId target, ShiftState shift, int x, int y) {
-  if (paused() && !acts_while_paused(target)) return;
-  run_for_window([&] { deliver(replay::mouse_event(replay::EventKind::MouseMove, target, {}, shift, x, y)); });
+  gate_.mouse_move(target, shift, x, y);
 }
 
-void DeviceController::key_down(int virtual_key) {
-  if (paused()) return;
-  keys_down_.insert(virtual_key);
-  run_for_window([&] { deliver(replay::key_event(true, virtual_key)); });
-}
+void DeviceController::key_down(int virtual_key) { gate_.key_down(virtual_key); }
 
-void DeviceController::key_up(int virtual_key) {
-  if (paused()) {
-    if (keys_down_.erase(virtual_key)) held_back_.push_back(replay::key_event(false, virtual_key));
-    return;
-  }
-  keys_down_.erase(virtual_key);
-  run_for_window([&] { deliver(replay::key_event(false, virtual_key)); });
-}
+void DeviceController::key_up(int virtual_key) { gate_.key_up(virtual_key); }
 
-void DeviceController::set_paused(bool paused) {
-  paused_while_inactive_ = false;
-  if (paused == this->paused()) return;
-  if (paused) {
-    timers_.pause();
-    run_for_window([this] { sound_.Silenzio(); });
-  } else {
-    timers_.resume();
-    for (const auto& release : std::exchange(held_back_, {})) run_for_window([&] { deliver(release); });
-  }
-  emit state_changed(this->paused(), muted_);
-}
+void DeviceController::set_paused(bool paused) { paused_changed(gate_.set_paused(paused)); }
 
 void DeviceController::apply_mute(bool muted) {
   muted_ = muted;
@@ -117,15 +89,9 @@ void DeviceController::toggle_mute() {
   run_for_window([this] { write_setting(settings_, setting::kMuted, muted_ ? 1 : 0); });
 }
 
-void DeviceController::window_inactive() {
-  if (!pause_when_inactive_ || paused()) return;
-  set_paused(true);
-  paused_while_inactive_ = true;
-}
+void DeviceController::window_inactive() { paused_changed(gate_.window_inactive()); }
 
-void DeviceController::window_active() {
-  if (paused_while_inactive_) set_paused(false);
-}
+void DeviceController::window_active() { paused_changed(gate_.window_active()); }
 
 void DeviceController::reset_hiscores() { device_.reset_hiscores(); }
 

@@ -9,10 +9,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <set>
-#include <vector>
 
 #include "device/device.h"
+#include "pause/pause_gate.h"
 #include "qt_timer_host.h"
 #include "replay/recorder.h"
 
@@ -61,7 +60,7 @@ class DeviceController : public QObject {
   int stored_sound_mode();
   void store_sound_mode(int mode);
 
-  bool paused() const { return timers_.paused(); }
+  bool paused() const { return gate_.paused(); }
   bool muted() const { return muted_; }
   // The window closes: a game being recorded ends its record here.
   void end_recording() {
@@ -110,8 +109,10 @@ class DeviceController : public QObject {
   // Hands an input to the device, through the recorder when there is one.
   void deliver(const replay::Event& input);
   void apply_mute(bool muted);
-  // While paused the device takes only what drags the window.
-  static bool acts_while_paused(ElementId target) { return element_info(target).mouse == MouseGroup::Drag; }
+  // After a pause or resume: the signal, when the state changed.
+  void paused_changed(bool changed) {
+    if (changed) emit state_changed(paused(), muted_);
+  }
 
   SettingsStore& settings_;
   QtTimerHost own_timers_;
@@ -119,14 +120,10 @@ class DeviceController : public QObject {
   PausableTimerHost& timers_;
   SoundService sound_;
   Device device_;
+  PauseGate gate_;
   QWidget* error_parent_ = nullptr;
   std::function<void(bool)> mute_output_;
   bool muted_ = false;
-  bool pause_when_inactive_ = false;
-  bool paused_while_inactive_ = false;    // the pause ends when the window is active again
-  std::set<int> keys_down_;               // keys whose press the device has had and not their release
-  std::set<ElementId> buttons_down_;      // the same for mouse presses on the device's buttons
-  std::vector<replay::Event> held_back_;  // releases that came while paused
 };
 
 }  // namespace zampo

@@ -13,6 +13,8 @@
 
 #include "browser_ports.h"
 #include "device/device.h"
+#include "pause/pause_gate.h"
+#include "replay/delivery.h"
 
 namespace zampo::web {
 
@@ -128,7 +130,8 @@ val timer_names() {
   return list;
 }
 
-// host: {timers: {arm(id, ms), disarm(id)}, sound: <sound library>, settings: <settings adapter>}.
+// host: {timers: {arm(id, ms), disarm(id), pause(), resume(), paused()}, sound: <sound library>,
+// settings: <settings adapter>}. The inputs pass the pause gate on their way to the device.
 class WebDevice {
  public:
   explicit WebDevice(val host)
@@ -136,7 +139,10 @@ class WebDevice {
         sound_library_(host["sound"]),
         settings_(host["settings"]),
         sound_(sound_library_),
-        device_({timers_, clock_, random_, sound_, settings_, window_}) {
+        device_({timers_, clock_, random_, sound_, settings_, window_}),
+        gate_(
+            timers_, sound_, [this](const replay::Event& input) { replay::deliver(device_, input); },
+            [this](const std::function<void()>& handler) { guard(handler); }) {
     device_.display().set_dirty_listener([this](const Rect& r) {
       dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
     });
@@ -149,20 +155,23 @@ class WebDevice {
     guard([this] { device_.reset_hiscores(); });
   }
   void mouseDown(int target, int button, int shift, int x, int y) {
-    if (valid(target)) guard([&] { device_.mouse_down(ElementId(target), to_button(button), to_shift(shift), x, y); });
+    if (valid(target)) gate_.mouse_down(ElementId(target), to_button(button), to_shift(shift), x, y);
   }
   void mouseUp(int target, int button, int shift, int x, int y) {
-    if (valid(target)) guard([&] { device_.mouse_up(ElementId(target), to_button(button), to_shift(shift), x, y); });
+    if (valid(target)) gate_.mouse_up(ElementId(target), to_button(button), to_shift(shift), x, y);
   }
   void mouseMove(int target, int shift, int x, int y) {
-    if (valid(target)) guard([&] { device_.mouse_move(ElementId(target), to_shift(shift), x, y); });
+    if (valid(target)) gate_.mouse_move(ElementId(target), to_shift(shift), x, y);
   }
-  void keyDown(int key) {
-    guard([&] { device_.FormKeyDown(key); });
-  }
-  void keyUp(int key) {
-    guard([&] { device_.FormKeyUp(key); });
-  }
+  void keyDown(int key) { gate_.key_down(key); }
+  void keyUp(int key) { gate_.key_up(key); }
+  // Pausing and resuming, and the window's (the page's) own pause: each
+  // answers whether the game's pause changed.
+  bool paused() const { return gate_.paused(); }
+  bool setPaused(bool paused) { return gate_.set_paused(paused); }
+  void setPauseWhenInactive(bool on) { gate_.set_pause_when_inactive(on); }
+  bool windowInactive() { return gate_.window_inactive(); }
+  bool windowActive() { return gate_.window_active(); }
   void tick(int id) {
     if (const TimerHost::Tick* t = timers_.tick(id)) guard(*t);
   }
@@ -170,10 +179,6 @@ class WebDevice {
   bool startSound(int output) { return sound_.start(output); }
   void setSoundEnabled(bool enabled) { sound_.SoundEnabled = enabled; }
   void releaseSound() { sound_.release(); }
-  // Stops every sound now playing, as a pause does.
-  void silence() {
-    guard([this] { sound_.Silenzio(); });
-  }
 
   int hitTest(int x, int y) const { return device_.display().hit_test(x, y); }
   bool visible(int id) const { return valid(id) && device_.visible(ElementId(id)); }
@@ -227,6 +232,7 @@ class WebDevice {
   StillWindow window_;
   SoundService sound_;
   Device device_;
+  PauseGate gate_;
   std::vector<int> dirty_;
   std::deque<std::string> errors_;
 };
@@ -252,7 +258,11 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("startSound", &WebDevice::startSound)
       .function("setSoundEnabled", &WebDevice::setSoundEnabled)
       .function("releaseSound", &WebDevice::releaseSound)
-      .function("silence", &WebDevice::silence)
+      .function("paused", &WebDevice::paused)
+      .function("setPaused", &WebDevice::setPaused)
+      .function("setPauseWhenInactive", &WebDevice::setPauseWhenInactive)
+      .function("windowInactive", &WebDevice::windowInactive)
+      .function("windowActive", &WebDevice::windowActive)
       .function("hitTest", &WebDevice::hitTest)
       .function("visible", &WebDevice::visible)
       .function("picture", &WebDevice::picture)

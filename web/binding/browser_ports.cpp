@@ -15,6 +15,12 @@ void BrowserTimerHost::arm(int id, unsigned interval_ms) { host_.call<void>("arm
 
 void BrowserTimerHost::disarm(int id) { host_.call<void>("disarm", id); }
 
+void BrowserTimerHost::pause() { host_.call<void>("pause"); }
+
+void BrowserTimerHost::resume() { host_.call<void>("resume"); }
+
+bool BrowserTimerHost::paused() const { return host_.call<bool>("paused"); }
+
 const TimerHost::Tick* BrowserTimerHost::tick(int id) const {
   if (id < 0 || id >= static_cast<int>(ticks_.size())) return nullptr;
   return &ticks_[static_cast<std::size_t>(id)];

@@ -14,13 +14,16 @@
 namespace zampo::web {
 
 // Timers kept by the page's timer host; it calls back with a timer's id, and
-// the binding runs that timer's tick.
-class BrowserTimerHost : public TimerHost {
+// the binding runs that timer's tick. The host holds and resumes them too.
+class BrowserTimerHost : public PausableTimerHost {
  public:
   explicit BrowserTimerHost(emscripten::val host) : host_(std::move(host)) {}
   int add_timer(Tick tick) override;
   void arm(int id, unsigned interval_ms) override;
   void disarm(int id) override;
+  void pause() override;
+  void resume() override;
+  bool paused() const override;
   // The tick of timer id; an id the host never had does nothing.
   const Tick* tick(int id) const;
 

@@ -85,15 +85,16 @@ export class Engine {
     this.onState = onState;
     this.sound = sound;
     this.muted = false;
-    this.pauseWhenInactive = false;
-    this.pausedWhileInactive = false; // that pause ends when the page is shown again
-    this.keysDown = new Set(); // keys whose press the device has had and not their release
-    this.buttonsDown = new Set(); // the same for mouse presses on the device's elements
-    this.heldBack = []; // releases that came while paused
     this.elements = module.elementTable();
     this.timers = new BrowserTimerHost((id) => this.#call(() => this.device.tick(id)), timerOptions);
     this.device = new module.WebDevice({
-      timers: { arm: (id, ms) => this.timers.arm(id, ms), disarm: (id) => this.timers.disarm(id) },
+      timers: {
+        arm: (id, ms) => this.timers.arm(id, ms),
+        disarm: (id) => this.timers.disarm(id),
+        pause: () => this.timers.pause(),
+        resume: () => this.timers.resume(),
+        paused: () => this.timers.paused,
+      },
       sound: soundAdapter(() => this.sound),
       settings: settingsAdapter(settings),
     });
@@ -110,7 +111,7 @@ export class Engine {
   formCreate() {
     this.#call(() => this.device.formCreate());
     try {
-      this.pauseWhenInactive = this.store.read(settingValues.pauseWhenInactive) !== 0;
+      this.device.setPauseWhenInactive(this.store.read(settingValues.pauseWhenInactive) !== 0);
       this.#applyMute(this.store.read(settingValues.muted) !== 0);
     } catch {
       // As above.
@@ -120,58 +121,31 @@ export class Engine {
     this.#call(() => this.device.resetHiscores());
   }
   // button: 0 left, 1 middle, 2 right (as MouseEvent.button). shift: see shiftBits().
-  // While paused the device takes no key and no button press, only what
-  // drags the device; a release of what it saw pressed waits for the resume.
+  // The engine's pause gate decides what reaches the device while paused.
   mouseDown(id, button, shift, x, y) {
-    if (this.paused && !this.#actsWhilePaused(id)) return;
-    this.buttonsDown.add(id);
     this.#call(() => this.device.mouseDown(id, button, shift, x, y));
   }
   mouseUp(id, button, shift, x, y) {
-    const up = () => this.#call(() => this.device.mouseUp(id, button, shift, x, y));
-    const seen = this.buttonsDown.delete(id);
-    if (this.paused && !this.#actsWhilePaused(id)) {
-      if (seen) this.heldBack.push(up);
-      return;
-    }
-    up();
+    this.#call(() => this.device.mouseUp(id, button, shift, x, y));
   }
   mouseMove(id, shift, x, y) {
-    if (this.paused && !this.#actsWhilePaused(id)) return;
     this.#call(() => this.device.mouseMove(id, shift, x, y));
   }
   keyDown(code) {
-    if (this.paused) return;
-    this.keysDown.add(code);
     this.#call(() => this.device.keyDown(code));
   }
   keyUp(code) {
-    const up = () => this.#call(() => this.device.keyUp(code));
-    const seen = this.keysDown.delete(code);
-    if (this.paused) {
-      if (seen) this.heldBack.push(up);
-      return;
-    }
-    up();
+    this.#call(() => this.device.keyUp(code));
   }
 
   get paused() {
-    return this.timers.paused;
+    return this.device.paused();
   }
 
   // Paused, every game timer holds with the time it has left and the sound
   // stops; resumed, the timers run on and the releases held back arrive.
   setPaused(paused) {
-    this.pausedWhileInactive = false;
-    if (paused === this.paused) return;
-    if (paused) {
-      this.timers.pause();
-      this.#call(() => this.device.silence());
-    } else {
-      this.timers.resume();
-      for (const release of this.heldBack.splice(0)) release();
-    }
-    this.onState(this.paused, this.muted);
+    this.#pauseCall(() => this.device.setPaused(paused));
   }
   togglePause() {
     this.setPaused(!this.paused);
@@ -190,12 +164,10 @@ export class Engine {
   // The page was hidden: pauses when the stored setting asks for it, until
   // the page is shown again (or the player resumes first).
   pageHidden() {
-    if (!this.pauseWhenInactive || this.paused) return;
-    this.setPaused(true);
-    this.pausedWhileInactive = true;
+    this.#pauseCall(() => this.device.windowInactive());
   }
   pageShown() {
-    if (this.pausedWhileInactive) this.setPaused(false);
+    this.#pauseCall(() => this.device.windowActive());
   }
 
   setSoundLibrary(library) {
@@ -229,14 +201,19 @@ export class Engine {
     return this.elements.find((e) => e.name === name);
   }
 
-  #actsWhilePaused(id) {
-    return this.elements[id]?.mouse === 'drag';
-  }
-
   #applyMute(muted) {
     this.muted = muted;
     this.sound.setMuted?.(muted);
     this.onState(this.paused, this.muted);
+  }
+
+  // A call that may pause or resume the game; onState hears of a change.
+  #pauseCall(fn) {
+    let changed = false;
+    this.#call(() => {
+      changed = fn();
+    });
+    if (changed) this.onState(this.paused, this.muted);
   }
 
   #call(fn) {
