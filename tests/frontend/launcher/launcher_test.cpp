@@ -676,6 +676,25 @@ class LauncherTest : public QObject {
     QVERIFY(l.messages.isEmpty());
     view->window()->close();
   }
+
+  // Esc closes the About box as its close button does, and only the box.
+  void escClosesTheAboutBox() {
+    Launcher l("2");
+    l.activate_game_window();
+    QTest::keyClick(&l.Form1, Qt::Key_F1);
+    QVERIFY(l.about->isVisible());
+    QTRY_VERIFY(l.about->isActiveWindow());
+
+    QTest::keyClick(l.about.get(), Qt::Key_Escape);
+
+    QVERIFY(!l.about->isVisible());
+    QCOMPARE(l.closes, 0);
+    // It can be shown again.
+    l.Form1.activateWindow();
+    QTRY_VERIFY(l.Form1.isActiveWindow());
+    QTest::keyClick(&l.Form1, Qt::Key_F1);
+    QVERIFY(l.about->isVisible());
+  }
 };
 
 }  // namespace zampo
