@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -69,6 +71,9 @@ class FakeOpener {
   ~FakeOpener() { qputenv("PATH", saved_path_); }
   FakeOpener(const FakeOpener&) = delete;
   FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // A file beside the script, for what its last line writes.
+  QString file(const QString& name) const { return dir_.filePath(name); }
 
   // What it was asked to open, one target a line.
   QStringList asked() const {
@@ -655,6 +660,29 @@ class LauncherTest : public QObject {
     QCOMPARE(l.texts, text.isEmpty() ? QStringList{} : QStringList{text});
     QCOMPARE(l.messages, error.isEmpty() ? QStringList{} : QStringList{QString(kApplicationTitle) + "|" + error});
     QVERIFY(l.errors.isEmpty());
+  }
+
+  // The program may close while an opener runs: the opener is stopped, not
+  // waited for, and its answer goes to no one.
+  void anOpenerStillRunningAtTheEndIsStoppedUnanswered() {
+    // Quietly: Qt's own stop of a running program warns on the error stream.
+    QTest::failOnWarning(QRegularExpression("QProcess"));
+    FakeOpener opener("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 60");
+    bool told = false;
+    QString pid;
+    {
+      DesktopOpener desktop;
+      desktop.open(QUrl("https://tramonto.example/zampo"), [&](bool) { told = true; });
+      const auto running = [&] {
+        QFile file(opener.file("pid"));
+        if (file.open(QIODevice::ReadOnly)) pid = QString::fromLatin1(file.readAll()).trimmed();
+        return !pid.isEmpty() && QFileInfo::exists("/proc/" + pid);
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(running(), 10000);
+    }
+    QVERIFY(!QFileInfo::exists("/proc/" + pid));
+    QTest::qWait(50);
+    QVERIFY(!told);
   }
 
   // The text window is our own read-only window with the file's text.
