@@ -1,6 +1,7 @@
 #include "launcher/about_form.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "launcher/launcher_texts.h"
@@ -35,6 +36,14 @@ AboutForm::AboutForm(const QImage& foto)
     top += 24;
   }
   move(0, 0);
+}
+
+void AboutForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void AboutForm::bring_up() {

@@ -1,6 +1,6 @@
 #pragma once
-// The author box: a photograph and five lines about the author. Closing it
-// only hides it.
+// The author box: a photograph and five lines about the author. Closing it,
+// with its close button or Esc, only hides it.
 
 #include <QWidget>
 
@@ -21,6 +21,10 @@ class AboutForm : public QWidget {
 
   QFrame* Bevel_Foto = nullptr;
   QLabel* Im_Foto = nullptr;
+
+ protected:
+  // Esc closes the box: without a window manager it has no close button.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace zampo

@@ -1,7 +1,6 @@
 #include "launcher/launcher_context.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -17,8 +16,6 @@ QSize screen_size() { return QGuiApplication::primaryScreen()->size(); }
 void error_message(QWidget* owner, const QString& title, const QString& text) {
   QMessageBox::critical(owner, title, text, QMessageBox::Ok);
 }
-
-bool open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void show_text(QWidget* owner, const QString& title, const QString& text) {
   auto* window = new QDialog(owner);

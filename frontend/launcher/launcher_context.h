@@ -17,7 +17,6 @@ namespace zampo {
 namespace platform {
 QSize screen_size();
 void error_message(QWidget* owner, const QString& title, const QString& text);
-bool open_url(const QUrl& url);
 void show_text(QWidget* owner, const QString& title, const QString& text);
 void beep();
 }  // namespace platform
@@ -42,8 +41,10 @@ struct LauncherContext {
   // Modal error message with one OK button; returns when it is dismissed.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> error_message =
       platform::error_message;
-  // The desktop's "open" of a file or link; false when no program took it.
-  std::function<bool(const QUrl&)> open_url = platform::open_url;
+  // The desktop's "open" of a file or link; returns at once, and later calls
+  // back with false when nothing opened it. Empty: the desktop's opener
+  // program, watched by the launcher (DesktopOpener).
+  std::function<void(const QUrl&, std::function<void(bool opened)> done)> open_url = nullptr;
   // A text in a read-only window of its own, for when the desktop opens nothing.
   std::function<void(QWidget* owner, const QString& title, const QString& text)> show_text = platform::show_text;
   // The system's default beep.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "launcher/about_form.h"
@@ -47,7 +48,17 @@ void SplashForm::PM_1AboutClick() {
 // Side files are named relative to the working directory, as the program was started.
 void SplashForm::open_side_file(const QString& name, bool is_text) {
   const QString path = QDir::current().absoluteFilePath(name);
-  if (ctx_.open_url(QUrl::fromLocalFile(path))) return;
+  // Asked to open what is not there, the opener would only fail, on the error stream.
+  if (!QFileInfo::exists(path)) {
+    ctx_.error_message(this, kApplicationTitle, QString("There is no %1.").arg(path));
+    return;
+  }
+  ctx_.open_url(QUrl::fromLocalFile(path), [this, name, path, is_text](bool opened) {
+    if (!opened) run([&] { show_unopened(name, path, is_text); });
+  });
+}
+
+void SplashForm::show_unopened(const QString& name, const QString& path, bool is_text) {
   if (is_text) {
     QFile file(path);
     // The side files are a few kilobytes; a larger one is not ours to show.
@@ -58,7 +69,7 @@ void SplashForm::open_side_file(const QString& name, bool is_text) {
     ctx_.error_message(this, kApplicationTitle, QString("%1 cannot be read: %2").arg(path, file.errorString()));
     return;
   }
-  ctx_.error_message(this, kApplicationTitle, QString("No program was found to open %1.").arg(path));
+  ctx_.error_message(this, kApplicationTitle, QString("No program could open %1.").arg(path));
 }
 
 void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt", true); }

@@ -62,6 +62,11 @@ QComboBox* sound_list(QWidget* parent) {
 
 SplashForm::SplashForm(LauncherContext context, const QImage& piccina)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(std::move(context)) {
+  if (!ctx_.open_url) {
+    ctx_.open_url = [this](const QUrl& target, std::function<void(bool)> done) {
+      opener_.open(target, std::move(done));
+    };
+  }
   setWindowTitle(kCaption);
   setFixedSize(269, 369);
   look::black_background(this);
@@ -111,6 +116,8 @@ void SplashForm::build_elements(const QImage& piccina) {
 void SplashForm::run(void (SplashForm::*handler)()) {
   ctx_.controller.run([this, handler] { (this->*handler)(); });
 }
+
+void SplashForm::run(const std::function<void()>& step) { ctx_.controller.run(step); }
 
 void SplashForm::bring_up() {
   if (closed_for_good_) return;
@@ -180,9 +187,10 @@ void SplashForm::sound_start_failed() {
 }
 
 void SplashForm::open_link(const QString& link) {
-  if (!ctx_.open_url(QUrl(link))) {
-    ctx_.error_message(this, kApplicationTitle, QString("No program was found to open %1.").arg(link));
-  }
+  ctx_.open_url(QUrl(link), [this, link](bool opened) {
+    if (opened) return;
+    run([&] { ctx_.error_message(this, kApplicationTitle, QString("No program could open %1.").arg(link)); });
+  });
 }
 
 void SplashForm::La_HttpClick() { open_link(La_Http->text()); }

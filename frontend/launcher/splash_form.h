@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "launcher/desktop_opener.h"
 #include "launcher/launcher_context.h"
 
 class QAction;
@@ -78,15 +79,21 @@ class SplashForm : public QWidget {
  private:
   void build_elements(const QImage& piccina);
   void build_menu();
-  // Runs a handler of this window through the error box guard.
+  // Runs a handler of this window, or what follows from one, through the error box guard.
   void run(void (SplashForm::*handler)());
-  // Opens a side file with the desktop's program for it; when there is none, a
-  // text file is shown in a window of our own and anything else is an error box.
+  void run(const std::function<void()>& step);
+  // Opens a side file with the desktop's program for it; when that opens
+  // nothing, a text file is shown in a window of our own and anything else is
+  // named in an error box. A side file that is not there is named at once.
   void open_side_file(const QString& name, bool is_text);
-  // Opens a link with the desktop's program for it, else says it could not.
+  // What a side file that the desktop did not open becomes.
+  void show_unopened(const QString& name, const QString& path, bool is_text);
+  // Opens a link with the desktop's program for it, else names it in an error box.
   void open_link(const QString& link);
   void sound_start_failed();
 
+  // Before ctx_, which may use it, and gone after it.
+  DesktopOpener opener_;
   LauncherContext ctx_;
   AboutForm* about_ = nullptr;
   bool closed_for_good_ = false;

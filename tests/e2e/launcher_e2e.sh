@@ -3,7 +3,11 @@
 #  1. the launcher appears centred; "(no sound)" and PLAY put the closed device
 #     at the centre; a right-click opens the menu; Esc ends the program with 0;
 #  2. without the SOUND folder and with "Windows MM" chosen, the error box
-#     appears once, the program ends and the stored choice is -1.
+#     appears once, the program ends and the stored choice is -1;
+#  3. with a desktop opener that starts and fails (as xdg-open does when the
+#     program it picks cannot run): the web link is named in an error box, F2
+#     shows the readme in the program's own window, and F4 with no manual
+#     program installed names it in an error box without asking the opener.
 # Usage: launcher_e2e.sh <run folder> <folder for the screenshots>
 set -euo pipefail
 
@@ -82,3 +86,52 @@ wait_exit
 settings="$work/config2/Tramonto/ZampoVistalunga.reg"
 grep -qx '"SoundMode"="-1"' "$settings" || fail "SoundMode is not -1: $(cat "$settings")"
 echo "run 2: one error box, device left at $dx $dy, exit code $rc, SoundMode -1"
+
+# --- 3. an opener that starts and fails ----------------------------------------
+mkdir "$work/opener"
+# shellcheck disable=SC2016 # the $1 is the fake opener's own
+printf '#!/bin/sh\necho "$1" >>"%s"\necho "x-terminal-emulator: not found" >&2\nexit 3\n' \
+  "$work/opener/asked" >"$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+asked() { cat "$work/opener/asked" 2>/dev/null; }
+PATH="$work/opener:$PATH" start_zampo "$run_dir" "$work/config3"
+launcher=$(wait_window "$launcher_title")
+box_title='^Zampo - Vistalunga \(Ludoria\) Simulator$'
+box_shown() { [ -n "$(visible_window "$box_title")" ]; }
+click_link() {
+  click_in "$launcher" 135 257
+  poll_until 2 box_shown
+}
+wait_for 10 "a click on the web link shows no error box" click_link
+import -window root "$shots/6-link-not-opened.png"
+asked | grep -qx 'https://tramonto.example/zampo' || fail "the opener was not asked to open the link: $(asked)"
+answer_box "$box_title"
+
+choose_sound "$launcher" End
+press_play "$launcher"
+device=$(wait_window "$game_title")
+wait_place "$device" "$centred_x" "$centred_y"
+# No window manager gives the keyboard back to the device after a box: the keys go there themselves.
+device_key() {
+  xdotool windowfocus "$device" 2>/dev/null || true
+  xdotool key --window "$device" "$1"
+}
+device_key F2
+readme=$(wait_window '^readme\.txt$')
+import -window root "$shots/7-readme-in-our-window.png"
+read -r _ _ rw rh < <(geometry "$readme")
+asked | grep -qx "$run_dir/readme.txt" || fail "the opener was not asked to open the readme: $(asked)"
+xdotool windowclose "$readme"
+
+[ ! -e "$run_dir/Manual.EXE" ] || fail "the run folder has a manual program"
+device_key F4
+wait_window "$box_title" >/dev/null
+import -window root "$shots/8-no-manual.png"
+! asked | grep -q Manual.EXE || fail "the opener was asked to open the missing manual program"
+answer_box "$box_title"
+# Exit: the window goes with the press, so the key comes from the keyboard, not sent to the window.
+xdotool windowfocus "$device"
+xdotool key Escape
+wait_exit
+[ "$rc" = 0 ] || fail "exit code $rc after Esc"
+echo "run 3: link named in an error box, readme in a window of $rw x $rh, missing manual named, exit code $rc"

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -16,11 +19,13 @@
 #include "fakes.h"
 #include "game_window.h"
 #include "launcher/about_form.h"
+#include "launcher/desktop_opener.h"
 #include "launcher/game_window_menu.h"
 #include "launcher/link_label.h"
 #include "launcher/splash_form.h"
 #include "no_pictures.h"
 #include "photo_assets.h"
+#include "product.h"
 
 namespace zampo {
 namespace {
@@ -45,6 +50,49 @@ void system_key(QWidget* w, bool press, Qt::Key key, quint64 time, bool auto_rep
 
 using testing::no_pictures;
 
+// Writes a small file.
+void write_file(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+// The desktop's opener program, xdg-open, as a script first on PATH that notes
+// what it was asked to open and ends as told (its script's last line).
+class FakeOpener {
+ public:
+  explicit FakeOpener(const QByteArray& end) : saved_path_(qgetenv("PATH")) {
+    const QByteArray interpreter = end == "no interpreter" ? "/nonexistent/sh" : "/bin/sh";
+    const QString script = dir_.filePath("xdg-open");
+    write_file(script, "#!" + interpreter + "\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/asked\"\n" + end + "\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    qputenv("PATH", dir_.path().toLocal8Bit() + ":" + saved_path_);
+  }
+  ~FakeOpener() { qputenv("PATH", saved_path_); }
+  FakeOpener(const FakeOpener&) = delete;
+  FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // A file beside the script, for what its last line writes.
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+  // What it was asked to open, one target a line.
+  QStringList asked() const {
+    QFile file(dir_.filePath("asked"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray saved_path_;
+};
+
+// Which platform calls are the real ones, not recorded fakes.
+struct Real {
+  bool opener = false;       // the desktop's opener program, found on PATH
+  bool text_window = false;  // our own text window
+};
+
 // A launcher over a device on fakes, with every platform call recorded.
 struct Launcher {
   std::unique_ptr<TestRig> rig = std::make_unique<TestRig>();
@@ -57,6 +105,8 @@ struct Launcher {
   QList<QUrl> opened;
   bool opener_found = true;  // whether the desktop has a program for what is opened
   QStringList texts;         // our own text windows: "title|text"
+  DesktopOpener desktop;     // with Real::opener
+  QList<bool> outcomes;      // what the desktop's opener answered, with Real::opener
   int terminated = 0;
   int closes = 0;
   bool hold_play = false;           // true: PLAY waits, as for pictures still decoding
@@ -64,7 +114,7 @@ struct Launcher {
   std::unique_ptr<SplashForm> splash;
   std::unique_ptr<AboutForm> about;
 
-  explicit Launcher(const QString& sound_mode = QString()) {
+  explicit Launcher(const QString& sound_mode = QString(), Real real = {}) {
     if (sound_mode.startsWith("dword:")) {
       rig->settings.other_type["soundmode"] = true;
     } else if (!sound_mode.isNull()) {
@@ -76,11 +126,17 @@ struct Launcher {
     ctx.screen_size = [this] { return screen; };
     ctx.can_place_windows = [this] { return windows_placeable; };
     ctx.error_message = [this](QWidget*, const QString& title, const QString& text) { messages << title + "|" + text; };
-    ctx.open_url = [this](const QUrl& url) {
+    ctx.open_url = [this, real](const QUrl& url, std::function<void(bool)> done) {
       opened << url;
-      return opener_found;
+      if (!real.opener) return done(opener_found);
+      desktop.open(url, [this, done](bool opened) {
+        done(opened);
+        outcomes << opened;
+      });
     };
-    ctx.show_text = [this](QWidget*, const QString& title, const QString& text) { texts << title + "|" + text; };
+    if (!real.text_window) {
+      ctx.show_text = [this](QWidget*, const QString& title, const QString& text) { texts << title + "|" + text; };
+    }
     ctx.when_game_ready = [this](std::function<void()> play) {
       if (hold_play) {
         held_play = std::move(play);
@@ -120,7 +176,21 @@ struct Launcher {
 class LauncherTest : public QObject {
   Q_OBJECT
 
+  // The working directory, where the menu finds its side files.
+  QTemporaryDir side_files_;
+  QString previous_dir_;
+
  private slots:
+  void initTestCase() {
+    QVERIFY(side_files_.isValid());
+    write_file(side_files_.filePath("readme.txt"), "how to play\n");
+    write_file(side_files_.filePath("whatsnew.txt"), "what is new\n");
+    write_file(side_files_.filePath("Manual.EXE"), "a manual program\n");
+    previous_dir_ = QDir::currentPath();
+    QDir::setCurrent(side_files_.path());
+  }
+  void cleanupTestCase() { QDir::setCurrent(previous_dir_); }
+
   void formCreate_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("index");
@@ -464,31 +534,35 @@ class LauncherTest : public QObject {
   }
 
   // Without a program to open them, the text files show in a window of our own;
-  // what cannot be shown so is an error box naming it.
+  // what cannot be shown so is an error box naming it, and a side file that is
+  // not there is named without asking the desktop.
   void whatNothingOpensIsStillShown_data() {
-    QTest::addColumn<int>("key");  // 0: the web link of the launcher
+    QTest::addColumn<int>("key");      // 0: the web link of the launcher
+    QTest::addColumn<bool>("manual");  // Manual.EXE is there
+    QTest::addColumn<int>("opened");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("readme") << int(Qt::Key_F2) << "readme.txt|how to play\n"
+    QTest::newRow("readme") << int(Qt::Key_F2) << false << 1 << "readme.txt|how to play\n"
                             << "";
-    QTest::newRow("missing what's new") << int(Qt::Key_F3) << ""
-                                        << "whatsnew.txt cannot be read";
-    QTest::newRow("manual program") << int(Qt::Key_F4) << ""
-                                    << "No program was found to open /";
-    QTest::newRow("link") << 0 << ""
-                          << "No program was found to open http";
+    QTest::newRow("missing what's new") << int(Qt::Key_F3) << false << 0 << ""
+                                        << "There is no /";
+    QTest::newRow("missing manual program") << int(Qt::Key_F4) << false << 0 << ""
+                                            << "There is no /";
+    QTest::newRow("manual program") << int(Qt::Key_F4) << true << 1 << ""
+                                    << "No program could open /";
+    QTest::newRow("link") << 0 << false << 1 << ""
+                          << "No program could open http";
   }
   void whatNothingOpensIsStillShown() {
     QFETCH(int, key);
+    QFETCH(bool, manual);
+    QFETCH(int, opened);
     QFETCH(QString, text);
     QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile readme(dir.filePath("readme.txt"));
-    QVERIFY(readme.open(QIODevice::WriteOnly));
-    readme.write("how to play\n");
-    readme.close();
-    const QString previous = QDir::currentPath();
+    write_file(dir.filePath("readme.txt"), "how to play\n");
+    if (manual) write_file(dir.filePath("Manual.EXE"), "a manual program\n");
     QDir::setCurrent(dir.path());
     Launcher l("2");
     l.opener_found = false;
@@ -499,16 +573,155 @@ class LauncherTest : public QObject {
       l.splash->show();
       QTest::mouseClick(l.splash->La_Http, Qt::LeftButton);
     }
-    QDir::setCurrent(previous);
+    QDir::setCurrent(side_files_.path());
 
-    QCOMPARE(l.opened.size(), 1);
+    QCOMPARE(l.opened.size(), opened);
     QCOMPARE(l.texts, text.isEmpty() ? QStringList{} : QStringList{text});
     if (error.isEmpty()) {
       QVERIFY(l.messages.isEmpty());
     } else {
       QCOMPARE(l.messages.size(), 1);
       QVERIFY2(l.messages[0].contains(error), qPrintable(l.messages[0]));
+      // The box names the file by its full path, or the link.
+      QVERIFY2(l.messages[0].contains(key == 0 ? l.splash->La_Http->text() : dir.path()), qPrintable(l.messages[0]));
     }
+  }
+
+  // The desktop's opener may start and still open nothing: its end decides.
+  // A text file it did not open shows in our own window, anything else is
+  // named in an error box; when it opened the target, nothing of ours shows.
+  void theOpenersEndDecides_data() {
+    QTest::addColumn<QString>("item");    // a shortcut of the menu, or a link
+    QTest::addColumn<QByteArray>("end");  // how the opener ends
+    QTest::addColumn<QString>("asked");   // what it is asked to open
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString http = "https://tramonto.example/zampo";
+    const QString email = "mailto:zampo@tramonto.example";
+    const QString dir = side_files_.path() + "/";
+    QTest::newRow("readme, opener fails") << "F2" << QByteArray("exit 1") << dir + "readme.txt"
+                                          << "readme.txt|how to play\n"
+                                          << "";
+    QTest::newRow("readme, opener cannot start") << "F2" << QByteArray("no interpreter") << ""
+                                                 << "readme.txt|how to play\n"
+                                                 << "";
+    QTest::newRow("readme opened") << "F2" << QByteArray("exit 0") << dir + "readme.txt"
+                                   << ""
+                                   << "";
+    QTest::newRow("what's new, opener fails") << "F3" << QByteArray("exit 4") << dir + "whatsnew.txt"
+                                              << "whatsnew.txt|what is new\n"
+                                              << "";
+    QTest::newRow("what's new opened") << "F3" << QByteArray("exit 0") << dir + "whatsnew.txt"
+                                       << ""
+                                       << "";
+    QTest::newRow("manual, opener fails") << "F4" << QByteArray("exit 3") << dir + "Manual.EXE"
+                                          << ""
+                                          << "No program could open " + dir + "Manual.EXE.";
+    QTest::newRow("manual, opener killed") << "F4" << QByteArray("kill -9 $$") << dir + "Manual.EXE"
+                                           << ""
+                                           << "No program could open " + dir + "Manual.EXE.";
+    QTest::newRow("manual opened") << "F4" << QByteArray("exit 0") << dir + "Manual.EXE"
+                                   << ""
+                                   << "";
+    QTest::newRow("web link, opener fails") << "La_Http" << QByteArray("exit 1") << http << ""
+                                            << "No program could open " + http + ".";
+    QTest::newRow("web link, opener cannot start") << "La_Http" << QByteArray("no interpreter") << ""
+                                                   << ""
+                                                   << "No program could open " + http + ".";
+    QTest::newRow("web link opened") << "La_Http" << QByteArray("exit 0") << http << ""
+                                     << "";
+    QTest::newRow("e-mail link, opener fails") << "La_Email" << QByteArray("exit 4") << email << ""
+                                               << "No program could open " + email + ".";
+    QTest::newRow("e-mail link opened") << "La_Email" << QByteArray("exit 0") << email << ""
+                                        << "";
+  }
+  void theOpenersEndDecides() {
+    QFETCH(QString, item);
+    QFETCH(QByteArray, end);
+    QFETCH(QString, asked);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    FakeOpener opener(end);
+    Launcher l("2", {.opener = true});
+    if (item.startsWith("La_")) {
+      l.splash->show();
+      QTest::mouseClick(item == "La_Http" ? l.splash->La_Http : l.splash->La_Email, Qt::LeftButton);
+    } else {
+      l.activate_game_window();
+      QTest::keyClick(&l.Form1, QKeySequence(item)[0].key());
+    }
+    // Nothing is decided while the opener runs.
+    QCOMPARE(l.opened.size(), 1);
+    QVERIFY(l.outcomes.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(l.outcomes.size(), 1, 10000);
+    QCOMPARE(opener.asked(), asked.isEmpty() ? QStringList{} : QStringList{asked});
+    QCOMPARE(l.outcomes.front(), end == "exit 0");
+    QCOMPARE(l.texts, text.isEmpty() ? QStringList{} : QStringList{text});
+    QCOMPARE(l.messages, error.isEmpty() ? QStringList{} : QStringList{QString(kApplicationTitle) + "|" + error});
+    QVERIFY(l.errors.isEmpty());
+  }
+
+  // The program may close while an opener runs: the opener is stopped, not
+  // waited for, and its answer goes to no one.
+  void anOpenerStillRunningAtTheEndIsStoppedUnanswered() {
+    // Quietly: Qt's own stop of a running program warns on the error stream.
+    QTest::failOnWarning(QRegularExpression("QProcess"));
+    FakeOpener opener("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 60");
+    bool told = false;
+    QString pid;
+    {
+      DesktopOpener desktop;
+      desktop.open(QUrl("https://tramonto.example/zampo"), [&](bool) { told = true; });
+      const auto running = [&] {
+        QFile file(opener.file("pid"));
+        if (file.open(QIODevice::ReadOnly)) pid = QString::fromLatin1(file.readAll()).trimmed();
+        return !pid.isEmpty() && QFileInfo::exists("/proc/" + pid);
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(running(), 10000);
+    }
+    QVERIFY(!QFileInfo::exists("/proc/" + pid));
+    QTest::qWait(50);
+    QVERIFY(!told);
+  }
+
+  // The text window is our own read-only window with the file's text.
+  void aTextNothingOpensShowsInOurWindow() {
+    FakeOpener opener("exit 1");
+    Launcher l("2", {.opener = true, .text_window = true});
+    l.activate_game_window();
+    QTest::keyClick(&l.Form1, Qt::Key_F3);
+    QPlainTextEdit* view = nullptr;
+    const auto shown = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == "whatsnew.txt") view = w->findChild<QPlainTextEdit*>();
+      }
+      return view != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    QCOMPARE(view->toPlainText(), QString("what is new\n"));
+    QVERIFY(view->isReadOnly());
+    QVERIFY(l.messages.isEmpty());
+    view->window()->close();
+  }
+
+  // Esc closes the About box as its close button does, and only the box.
+  void escClosesTheAboutBox() {
+    Launcher l("2");
+    l.activate_game_window();
+    QTest::keyClick(&l.Form1, Qt::Key_F1);
+    QVERIFY(l.about->isVisible());
+    QTRY_VERIFY(l.about->isActiveWindow());
+
+    QTest::keyClick(l.about.get(), Qt::Key_Escape);
+
+    QVERIFY(!l.about->isVisible());
+    QCOMPARE(l.closes, 0);
+    // It can be shown again.
+    l.Form1.activateWindow();
+    QTRY_VERIFY(l.Form1.isActiveWindow());
+    QTest::keyClick(&l.Form1, Qt::Key_F1);
+    QVERIFY(l.about->isVisible());
   }
 };
 
