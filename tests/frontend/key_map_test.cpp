@@ -104,6 +104,9 @@ class KeyMapTest : public QObject {
         << Stored{{"KeysLeft", "Right"}, {"KeysRight", "Right,D"}}
         << QStringList{"KeysRight=\"Right,D\": KeysLeft already names Right; KeysRight keeps Right",
                        "KeysLeft=\"Right\": Right stays with KeysRight; KeysLeft keeps Left"};
+    QTest::newRow("Control by its name")
+        << Stored{{"KeysLeft", "ctrl"}, {"KeysRight", "Control"}, {"KeysHit", "Space"}}
+        << QStringList{"KeysRight=\"Control\": KeysLeft already names Control; KeysRight keeps Right"};
     QTest::newRow("forty characters are shown whole")
         << Stored{{"KeysLeft", std::string(40, 'Q')}}
         << QStringList{"KeysLeft=\"" + QString(40, 'Q') + "\": \"" + QString(40, 'Q') +

@@ -108,6 +108,9 @@ function shown(text) {
   return `"${text.slice(0, cut)}\u2026" (${characters} characters)`;
 }
 
+// A key as a complaint names it, in the desktop program's words.
+const spokenKey = (key) => (key === 'Ctrl' ? 'Control' : key);
+
 // What keeps a chosen binding (choices[i]) from its keys, or null: a key that
 // a binding with its default keys has (those never change again), or one that
 // a binding taken earlier names too.
@@ -115,8 +118,8 @@ function clash(choices, i) {
   for (const key of choices[i].keys) {
     for (let other = 0; other < choices.length; other++) {
       if (other === i || !choices[other].keys.includes(key)) continue;
-      if (!choices[other].chosen) return `${key} stays with ${keyBindings[other].setting}`;
-      if (other < i) return `${keyBindings[other].setting} already names ${key}`;
+      if (!choices[other].chosen) return `${spokenKey(key)} stays with ${keyBindings[other].setting}`;
+      if (other < i) return `${keyBindings[other].setting} already names ${spokenKey(key)}`;
     }
   }
   return null;

@@ -116,6 +116,11 @@ test('a complaint says why and what plays instead, a long value cut short', { ti
       ],
     },
     {
+      name: 'Control by its desktop name',
+      stored: { KeysLeft: 'ctrl', KeysRight: 'Control', KeysHit: 'Space' },
+      said: ['KeysRight="Control": KeysLeft already names Control; KeysRight keeps Right'],
+    },
+    {
       name: 'forty characters are shown whole',
       stored: { KeysLeft: q(40) },
       said: [`KeysLeft="${q(40)}": "${q(40)}" is no key; KeysLeft keeps Left`],
