@@ -56,7 +56,7 @@ QString shown(const QString& text) {
     i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
   }
   if (characters <= kShownCharacters) return '"' + text + '"';
-  return QString("\"%1\u2026\" (%2 characters)").arg(text.left(cut)).arg(characters);
+  return QString("\"%1\u2026\" (%2 characters)").arg(text.left(cut), QString::number(characters));
 }
 
 // A binding's keys as the map is being made: those its value names, or its

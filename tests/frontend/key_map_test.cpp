@@ -116,6 +116,10 @@ class KeyMapTest : public QObject {
         << Stored{{"KeysLeft", "A," + std::string(1000000, 'Q')}}
         << QStringList{"KeysLeft=\"A," + QString(38, 'Q') + "\u2026\" (1000002 characters): " + cut +
                        " (1000000 characters) is no key; KeysLeft keeps Left"};
+    QTest::newRow("a long value with a percent sign")
+        << Stored{{"KeysLeft", "%2" + std::string(50, 'Q')}}
+        << QStringList{"KeysLeft=\"%2" + QString(38, 'Q') + "\u2026\" (52 characters): \"%2" + QString(38, 'Q') +
+                       "\u2026\" (52 characters) is no key; KeysLeft keeps Left"};
     // U+1D11E, two UTF-16 units, counts and is cut as one character.
     QTest::newRow("a character beyond 16 bits is one")
         << Stored{{"KeysHit", std::string(39, 'Q') + "\U0001D11E\U0001D11E"}}

@@ -133,6 +133,11 @@ test('a complaint says why and what plays instead, a long value cut short', { ti
       ],
     },
     {
+      name: 'a long value with a percent sign',
+      stored: { KeysLeft: `%2${q(50)}` },
+      said: [`KeysLeft="%2${q(38)}\u2026" (52 characters): "%2${q(38)}\u2026" (52 characters) is no key; KeysLeft keeps Left`],
+    },
+    {
       name: 'a character beyond 16 bits is one',
       stored: { KeysHit: q(39) + clef + clef },
       said: [
