@@ -1,8 +1,10 @@
 #include "key_map.h"
 
 #include <QKeySequence>
+#include <algorithm>
 #include <cstdio>
-#include <set>
+#include <iterator>
+#include <vector>
 
 #include "file_settings.h"
 #include "input.h"
@@ -43,44 +45,108 @@ int key_named(const QString& name) {
 
 QString key_name(int qt_key) { return QKeySequence(qt_key).toString(QKeySequence::PortableText); }
 
+// A stored text as a complaint quotes it: cut after its first characters, with
+// its length, so that a huge value stays one short line.
+QString shown(const QString& text) {
+  constexpr qsizetype kShownCharacters = 40;
+  qsizetype characters = 0;
+  qsizetype cut = text.size();
+  for (qsizetype i = 0; i < text.size(); ++characters) {
+    if (characters == kShownCharacters) cut = i;
+    i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+  }
+  if (characters <= kShownCharacters) return '"' + text + '"';
+  return QString("\"%1\u2026\" (%2 characters)").arg(text.left(cut), QString::number(characters));
+}
+
+// A binding's keys as the map is being made: those its value names, or its
+// fallback keys (chosen false) when it has no usable value.
+struct Choice {
+  QString text;
+  std::vector<int> keys;
+  bool chosen = false;
+};
+
+std::vector<int> fallback_keys(const KeyBinding& b) {
+  std::vector<int> keys;
+  for (const QString& name : QString(b.fallback).split(',')) keys.push_back(key_named(name));
+  return keys;
+}
+
+bool has(const std::vector<int>& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+
+// What keeps a chosen binding from its keys, or nothing: a key that a binding
+// with its fallback keys has (those never change again), or one that a binding
+// taken earlier names too.
+std::optional<QString> clash(const Choice (&choices)[3], std::size_t i) {
+  for (int key : choices[i].keys) {
+    for (std::size_t other = 0; other < std::size(choices); ++other) {
+      if (other == i || !has(choices[other].keys, key)) continue;
+      if (!choices[other].chosen) return QString("%1 stays with %2").arg(key_name(key), kKeyBindings[other].setting);
+      if (other < i) return QString("%1 already names %2").arg(kKeyBindings[other].setting, key_name(key));
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 KeyMap::KeyMap() {
-  for (const auto& b : kKeyBindings) actions_[key_named(b.fallback)] = b.virtual_key;
+  for (const auto& b : kKeyBindings) {
+    for (int key : fallback_keys(b)) actions_[key] = b.virtual_key;
+  }
 }
 
 KeyMap KeyMap::from(const std::function<std::optional<std::string>(const char* name)>& stored,
                     QStringList& complaints) {
-  KeyMap map;
-  map.actions_.clear();
-  const KeyMap fallback;
-  for (const auto& b : kKeyBindings) {
-    const auto value = stored(b.setting);
-    const QString text = QString::fromStdString(value.value_or(b.fallback));
-    std::set<int> named;
-    QString wrong;
-    for (const QString& part : text.split(',')) {
+  Choice choices[3];
+  const auto refuse = [&](std::size_t i, const QString& wrong) {
+    const KeyBinding& b = kKeyBindings[i];
+    complaints << QString("%1=%2: %3; %1 keeps %4").arg(b.setting, shown(choices[i].text), wrong, b.fallback);
+    choices[i].keys = fallback_keys(b);
+    choices[i].chosen = false;
+  };
+  for (std::size_t i = 0; i < std::size(kKeyBindings); ++i) {
+    const auto value = stored(kKeyBindings[i].setting);
+    Choice& choice = choices[i];
+    if (!value) {
+      choice.keys = fallback_keys(kKeyBindings[i]);
+      continue;
+    }
+    choice.text = QString::fromStdString(*value);
+    choice.chosen = true;
+    for (const QString& part : choice.text.split(',')) {
       const QString name = part.trimmed();
       const int key = key_named(name);
       if (key == 0) {
-        wrong = QString("\"%1\" is no key").arg(name);
-      } else if (is_reserved_key(key)) {
-        wrong = QString("%1 is the window's own key").arg(key_name(key));
-      } else if (map.actions_.contains(key)) {
-        wrong = QString("%1 already plays another key").arg(key_name(key));
+        refuse(i, QString("%1 is no key").arg(shown(name)));
+        break;
       }
-      if (!wrong.isEmpty()) break;
-      named.insert(key);
+      if (is_reserved_key(key)) {
+        refuse(i, QString("%1 is the window's own key").arg(key_name(key)));
+        break;
+      }
+      if (!has(choice.keys, key)) choice.keys.push_back(key);
     }
-    if (!wrong.isEmpty()) {
-      complaints << QString("%1=\"%2\": %3; %1 keeps %4").arg(b.setting, text, wrong, fallback.names(b.virtual_key));
-      named.clear();
-      // A fallback key another binding has taken stays with that binding.
-      for (const auto& [key, vk] : fallback.actions_) {
-        if (vk == b.virtual_key && !map.actions_.contains(key)) named.insert(key);
+  }
+  // A key plays for one binding only, and every binding keeps a key: a value
+  // naming a key that another binding has goes, and its fallback keys come
+  // back, which may in turn push out a value taken before. Each round turns a
+  // chosen binding into one with its fallback keys, so this ends.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < std::size(choices) && !again; ++i) {
+      if (!choices[i].chosen) continue;
+      if (const auto wrong = clash(choices, i)) {
+        refuse(i, *wrong);
+        again = true;
       }
     }
-    for (int key : named) map.actions_[key] = b.virtual_key;
+  }
+  KeyMap map;
+  map.actions_.clear();
+  for (std::size_t i = 0; i < std::size(choices); ++i) {
+    for (int key : choices[i].keys) map.actions_[key] = kKeyBindings[i].virtual_key;
   }
   return map;
 }
@@ -128,7 +194,10 @@ QString keys_help() {
   text += "  P or Pause pauses and resumes the game, M mutes and unmutes it, Esc exits.\n";
   text +=
       QString(
-          "The keys are chosen in %1\nby their names, several separated by commas, e.g. \"KeysHit\"=\"Space,Ctrl\".\n")
+          "The keys are chosen in %1\nby their names, several separated by commas, e.g. \"KeysHit\"=\"Space,Ctrl\".\n"
+          "A key plays one action and each action keeps a key: a value naming a key that another value\n"
+          "names first, or that another action keeps by default, keeps its own default keys, as does a\n"
+          "value that cannot serve; a line on the error stream says why.\n")
           .arg(path.empty() ? QString("the settings file (none here: no home folder)")
                             : QString::fromStdString(path.string()));
   return text;

@@ -38,9 +38,12 @@ class KeyMap {
 
   // The map the stored values make: stored(name) is the value under that
   // name, nothing when there is none. A value that names no key, a key that
-  // cannot be told apart (a key with Shift, Ctrl, ...), a key the window keeps,
-  // or one another binding already has, leaves that binding with its fallback
-  // keys; a line about each such value goes to complaints.
+  // cannot be told apart (a key with Shift, Ctrl, ...) or a key the window
+  // keeps leaves that binding with its fallback keys. So does a value naming a
+  // key that a binding with its fallback keys has, or that a value taken
+  // earlier (left, right, hit) names too: every binding keeps at least one
+  // key, and a key plays for one binding only. A line about each value left
+  // out goes to complaints, the value cut short when it is long.
   static KeyMap from(const std::function<std::optional<std::string>(const char* name)>& stored,
                      QStringList& complaints);
   // The map of the settings file; what is wrong with it goes to the error stream.

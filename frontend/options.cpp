@@ -45,8 +45,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(
       QString(kApplicationTitle) +
-      "\nClick the device's lid open; the arrow keys move, CTRL strikes (other keys: below), F11 toggles\n"
-      "fullscreen."
+      "\nClick the device's lid open; the keys below move and strike (the arrows and CTRL unless the\n"
+      "settings file names others), F11 toggles fullscreen."
       "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");

@@ -136,14 +136,32 @@ class OptionsTest : public QObject {
     QVERIFY2(stderr_text.contains(err), qPrintable(stderr_text));
   }
 
-  // --help shows the keys that play, as the settings file chooses them, and the file.
+  // --help shows the keys that play, as the settings file chooses them, the file, and what in it cannot serve.
+  void helpShowsTheKeysInUseAndTheirFile_data() {
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a value of more keys")
+        << QByteArray("\"KeysHit\"=\"ctrl, space\"\n")
+        << QStringList{"move left:  Left             (KeysLeft)", "move right: Right            (KeysRight)",
+                       "hammer:     Space,Control    (KeysHit)"}
+        << QString();
+    QTest::newRow("a value that would leave right with no key")
+        << QByteArray("\"KeysLeft\"=\"Right\"\n")
+        << QStringList{"move left:  Left             (KeysLeft)", "move right: Right            (KeysRight)",
+                       "hammer:     Control          (KeysHit)"}
+        << QString("KeysLeft=\"Right\": Right stays with KeysRight; KeysLeft keeps Left\n");
+  }
   void helpShowsTheKeysInUseAndTheirFile() {
+    QFETCH(QByteArray, values);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, said);
     QTemporaryDir config;
     QVERIFY(QDir().mkpath(config.filePath("Tramonto")));
     const QString path = config.filePath("Tramonto/ZampoVistalunga.reg");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"KeysHit\"=\"ctrl, space\"\n");
+    file.write("[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n" + values);
     file.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
@@ -153,11 +171,9 @@ class OptionsTest : public QObject {
     program.start(ZAMPO_PROGRAM, {"--help"});
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), said);
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    for (const QString& part :
-         {QString("move left:  Left             (KeysLeft)"), QString("move right: Right            (KeysRight)"),
-          QString("hammer:     Space,Control    (KeysHit)"), path}) {
+    for (const QString& part : shown + QStringList{path}) {
       QVERIFY2(out.contains(part), qPrintable(part + " not in:\n" + out));
     }
   }

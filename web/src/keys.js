@@ -94,40 +94,95 @@ export function keyOfEvent(event) {
   return eventKeys.get(event.key) ?? null;
 }
 
+// A stored text as a complaint quotes it: cut after its first characters,
+// with its length, so that a huge value stays one short line.
+const shownCharacters = 40;
+function shown(text) {
+  let characters = 0;
+  let cut = text.length;
+  for (let i = 0; i < text.length; characters++) {
+    if (characters === shownCharacters) cut = i;
+    i += text.codePointAt(i) > 0xffff ? 2 : 1;
+  }
+  if (characters <= shownCharacters) return `"${text}"`;
+  return `"${text.slice(0, cut)}\u2026" (${characters} characters)`;
+}
+
+// A key as a complaint names it, in the desktop program's words.
+const spokenKey = (key) => (key === 'Ctrl' ? 'Control' : key);
+
+// What keeps a chosen binding (choices[i]) from its keys, or null: a key that
+// a binding with its default keys has (those never change again), or one that
+// a binding taken earlier names too.
+function clash(choices, i) {
+  for (const key of choices[i].keys) {
+    for (let other = 0; other < choices.length; other++) {
+      if (other === i || !choices[other].keys.includes(key)) continue;
+      if (!choices[other].chosen) return `${spokenKey(key)} stays with ${keyBindings[other].setting}`;
+      if (other < i) return `${keyBindings[other].setting} already names ${spokenKey(key)}`;
+    }
+  }
+  return null;
+}
+
 // The keys that play, from the stored values: stored(name) gives a value's
 // text, null when there is none. A value that names no key, the page's own
-// key, a key another value already has (left, right, hit in turn), or that
-// cannot be read (stored throws) keeps its default keys, a default another
-// value has taken excepted; what was wrong goes to complaints.
-// Returns a Map of key → code.
+// key, or that cannot be read (stored throws) keeps its default keys. So does
+// a value naming a key that a binding with its default keys has, or that a
+// value taken earlier (left, right, hit) names too: every binding keeps at
+// least one key, and a key plays for one binding only. What was wrong goes to
+// complaints, a long value cut short. Returns a Map of key → code.
 export function keyMapFrom(stored, complaints = []) {
-  const map = new Map();
-  for (const binding of keyBindings) {
-    let text = binding.fallback;
-    let wrong = null;
+  const choices = [];
+  const refuse = (i, wrong) => {
+    const { setting, fallback } = keyBindings[i];
+    complaints.push(`${setting}=${shown(choices[i].text)}: ${wrong}; ${setting} keeps ${fallback}`);
+    choices[i] = { text: choices[i].text, keys: [keyNamed(fallback)], chosen: false };
+  };
+  for (const [i, binding] of keyBindings.entries()) {
+    let text = null;
     try {
-      text = stored(binding.setting) ?? binding.fallback;
+      text = stored(binding.setting);
     } catch (error) {
-      wrong = error && error.message ? error.message : String(error);
+      choices.push({ text: binding.fallback, keys: [], chosen: true });
+      refuse(i, error && error.message ? error.message : String(error));
+      continue;
     }
-    const named = [];
-    for (const part of wrong === null ? text.split(',') : []) {
+    if (text === null || text === undefined) {
+      choices.push({ text: binding.fallback, keys: [keyNamed(binding.fallback)], chosen: false });
+      continue;
+    }
+    choices.push({ text, keys: [], chosen: true });
+    for (const part of text.split(',')) {
       const name = part.trim();
       const key = keyNamed(name);
-      if (key === null) wrong = `"${name}" is no key`;
-      else if (reservedKeys.has(key)) wrong = `${key} is the page's own key`;
-      else if (map.has(key)) wrong = `${key} already plays another key`;
-      if (wrong !== null) break;
-      named.push(key);
+      if (key === null) {
+        refuse(i, `${shown(name)} is no key`);
+        break;
+      }
+      if (reservedKeys.has(key)) {
+        refuse(i, `${key} is the page's own key`);
+        break;
+      }
+      if (!choices[i].keys.includes(key)) choices[i].keys.push(key);
     }
-    if (wrong !== null) {
-      complaints.push(`${binding.setting}="${text}": ${wrong}; ${binding.setting} keeps ${binding.fallback}`);
-      named.length = 0;
-      const key = keyNamed(binding.fallback);
-      if (!map.has(key)) named.push(key);
-    }
-    for (const key of named) map.set(key, binding.code);
   }
+  // A value naming a key that another binding has goes, and its default keys
+  // come back, which may in turn push out a value taken before. Each round
+  // turns a chosen binding into one with its default keys, so this ends.
+  for (let again = true; again; ) {
+    again = false;
+    for (let i = 0; i < choices.length && !again; i++) {
+      if (!choices[i].chosen) continue;
+      const wrong = clash(choices, i);
+      if (wrong !== null) {
+        refuse(i, wrong);
+        again = true;
+      }
+    }
+  }
+  const map = new Map();
+  for (const [i, choice] of choices.entries()) for (const key of choice.keys) map.set(key, keyBindings[i].code);
   return map;
 }
 

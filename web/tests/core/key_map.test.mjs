@@ -38,10 +38,31 @@ test('stored key names make the key map; a value that cannot serve keeps its def
       complaints: 1,
     },
     {
-      name: 'left takes the right arrow: right keeps no key',
-      stored: { KeysLeft: 'Right' },
-      keys: { Right: left, Ctrl: hit },
-      complaints: 1,
+      name: 'three keys turned round',
+      stored: { KeysLeft: 'Control', KeysRight: 'Left', KeysHit: 'Right' },
+      keys: { Ctrl: left, Left: right, Right: hit },
+      complaints: 0,
+    },
+    { name: 'left takes the right arrow alone: right keeps it', stored: { KeysLeft: 'Right' }, keys: defaults, complaints: 1 },
+    { name: 'a key among others that another value keeps', stored: { KeysLeft: 'A,Right' }, keys: defaults, complaints: 1 },
+    { name: 'hit takes the left arrow alone: left keeps it', stored: { KeysHit: 'Left' }, keys: defaults, complaints: 1 },
+    {
+      name: "right's value cannot serve: its arrow comes back from left",
+      stored: { KeysLeft: 'Right', KeysRight: 'Sideways' },
+      keys: defaults,
+      complaints: 2,
+    },
+    {
+      name: "right names left's key: its arrow comes back from left",
+      stored: { KeysLeft: 'Right', KeysRight: 'Right,D' },
+      keys: defaults,
+      complaints: 2,
+    },
+    {
+      name: "left's arrow coming back pushes out hit",
+      stored: { KeysLeft: 'Right', KeysHit: 'Left' },
+      keys: defaults,
+      complaints: 2,
     },
     { name: 'an empty value', stored: { KeysLeft: '' }, keys: defaults, complaints: 1 },
     { name: 'a trailing comma', stored: { KeysLeft: 'A,' }, keys: defaults, complaints: 1 },
@@ -63,6 +84,71 @@ test('stored key names make the key map; a value that cannot serve keeps its def
     }, complaints);
     assert.deepEqual(Object.fromEntries(map), c.keys, c.name);
     assert.equal(complaints.length, c.complaints, `${c.name}: ${complaints.join(' | ')}`);
+    for (const code of [left, right, hit]) assert.ok([...map.values()].includes(code), `${c.name}: ${code} has no key`);
+  }
+});
+
+test('a complaint says why and what plays instead, a long value cut short', { timeout: 5000 }, () => {
+  const q = (n) => 'Q'.repeat(n);
+  const clef = '\u{1D11E}'; // two UTF-16 units, one character
+  const cases = [
+    {
+      name: 'no key',
+      stored: { KeysHit: 'Space,Jump' },
+      said: ['KeysHit="Space,Jump": "Jump" is no key; KeysHit keeps Control'],
+    },
+    {
+      name: "the page's key",
+      stored: { KeysRight: 'D,p' },
+      said: ['KeysRight="D,p": P is the page\'s own key; KeysRight keeps Right'],
+    },
+    {
+      name: 'a key another binding keeps',
+      stored: { KeysLeft: 'Right' },
+      said: ['KeysLeft="Right": Right stays with KeysRight; KeysLeft keeps Left'],
+    },
+    {
+      name: 'a key an earlier value names, then the arrow it takes back',
+      stored: { KeysLeft: 'Right', KeysRight: 'Right,D' },
+      said: [
+        'KeysRight="Right,D": KeysLeft already names Right; KeysRight keeps Right',
+        'KeysLeft="Right": Right stays with KeysRight; KeysLeft keeps Left',
+      ],
+    },
+    {
+      name: 'Control by its desktop name',
+      stored: { KeysLeft: 'ctrl', KeysRight: 'Control', KeysHit: 'Space' },
+      said: ['KeysRight="Control": KeysLeft already names Control; KeysRight keeps Right'],
+    },
+    {
+      name: 'forty characters are shown whole',
+      stored: { KeysLeft: q(40) },
+      said: [`KeysLeft="${q(40)}": "${q(40)}" is no key; KeysLeft keeps Left`],
+    },
+    {
+      name: 'a long value and name are cut, with their lengths',
+      stored: { KeysLeft: `A,${q(1000000)}` },
+      said: [
+        `KeysLeft="A,${q(38)}\u2026" (1000002 characters): "${q(40)}\u2026" (1000000 characters) is no key; KeysLeft keeps Left`,
+      ],
+    },
+    {
+      name: 'a long value with a percent sign',
+      stored: { KeysLeft: `%2${q(50)}` },
+      said: [`KeysLeft="%2${q(38)}\u2026" (52 characters): "%2${q(38)}\u2026" (52 characters) is no key; KeysLeft keeps Left`],
+    },
+    {
+      name: 'a character beyond 16 bits is one',
+      stored: { KeysHit: q(39) + clef + clef },
+      said: [
+        `KeysHit="${q(39)}${clef}\u2026" (41 characters): "${q(39)}${clef}\u2026" (41 characters) is no key; KeysHit keeps Control`,
+      ],
+    },
+  ];
+  for (const c of cases) {
+    const complaints = [];
+    keyMapFrom((name) => c.stored[name] ?? null, complaints);
+    assert.deepEqual(complaints, c.said, c.name);
   }
 });
 
