@@ -18,6 +18,7 @@
 #include "device_controller.h"
 #include "screen_fit.h"
 #include "window_outline.h"
+#include "window_system.h"
 
 namespace zampo {
 
@@ -90,11 +91,15 @@ Qt::CursorShape to_qt(CursorShape c) {
 
 }  // namespace
 
-GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_repeat, QWidget* parent)
+GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_repeat, KeyReleases key_releases,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       pictures_(pictures),
       zoom_(zoom),
       wanted_zoom_(zoom),
+      release_marker_(key_releases == KeyReleases::Checked
+                          ? X11EventMarker::create([this] { keys_.releases_checked(); })
+                          : nullptr),
       keys_(key_timers_,
             {[this](int key) {
                const int vk = key_map_.action(key);
@@ -103,8 +108,9 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
              [this](int key) {
                const int vk = key_map_.action(key);
                if (vk != 0 && display_) emit keyUp(vk);
-             }},
-            key_repeat, [this](int key) { return key_map_.action(key) == keys::kControl; }) {
+             },
+             release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr},
+            key_repeat, key_releases, [this](int key) { return key_map_.action(key) == keys::kControl; }) {
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -409,7 +415,9 @@ HeldKeys::Press GameWindow::take_press(const QKeyEvent& event) {
   if (taken && taken->key == event.key() && taken->time == event.timestamp() &&
       taken->auto_repeat == event.isAutoRepeat())
     return taken->press;
-  return keys_.press(event.key(), event.timestamp(), event.isAutoRepeat());
+  const quint32 code = event.nativeScanCode();
+  const bool held_before = code < held_at_focus_.size() && held_at_focus_.test(code);
+  return keys_.press(event.key(), event.timestamp(), event.isAutoRepeat() || held_before);
 }
 
 bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
@@ -435,12 +443,22 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   override_press_.reset();
+  if (event->nativeScanCode() < held_at_focus_.size() && !event->isAutoRepeat())
+    held_at_focus_.reset(event->nativeScanCode());
   if (!tracked(event->key())) return QWidget::keyReleaseEvent(event);
-  // The device gets the release from keys_, once it is sure that no repeat's press follows.
+  // The device gets the release from keys_, at once or once it is sure that no repeat's press follows.
   keys_.release(event->key(), event->timestamp(), event->isAutoRepeat());
 }
 
+void GameWindow::focusInEvent(QFocusEvent* event) {
+  // A key held since before comes as presses that Qt cannot tell from new ones
+  // where the X server sends no release before a repeat.
+  held_at_focus_ = x11_keys_down();
+  QWidget::focusInEvent(event);
+}
+
 void GameWindow::focusOutEvent(QFocusEvent* event) {
+  held_at_focus_.reset();
   keys_.focus_lost();
   QWidget::focusOutEvent(event);
 }

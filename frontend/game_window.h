@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <bitset>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "elements/display.h"
@@ -14,6 +16,7 @@
 #include "key_map.h"
 #include "pictures.h"
 #include "qt_timer_host.h"
+#include "x11_event_marker.h"
 
 namespace zampo {
 
@@ -45,9 +48,10 @@ class GameWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A held CTRL repeats at key_repeat's delay and rate.
+  // A held CTRL repeats at key_repeat's delay and rate; key_releases says what
+  // the window system's releases are.
   explicit GameWindow(const PictureSet& pictures, int zoom = 1, RepeatTiming key_repeat = desktop_repeat_timing(),
-                      QWidget* parent = nullptr);
+                      KeyReleases key_releases = desktop_key_releases(), QWidget* parent = nullptr);
 
   // The zoom in use; fullscreen, the largest whole zoom that fits the screen.
   int zoom() const { return zoom_; }
@@ -116,6 +120,7 @@ class GameWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -165,7 +170,8 @@ class GameWindow : public QWidget {
   QRegion changed_;                   // changed by the handler now running, not yet painted
   KeyMap key_map_;
   QtTimerHost key_timers_;
-  HeldKeys keys_;  // by Qt key
+  std::unique_ptr<X11EventMarker> release_marker_;  // checks the releases of an X server without detectable repeat
+  HeldKeys keys_;                                   // by Qt key
   struct TakenPress {
     int key;
     quint64 time;
@@ -173,6 +179,9 @@ class GameWindow : public QWidget {
     HeldKeys::Press press;
   };
   std::optional<TakenPress> override_press_;  // the last press taken in by its shortcut override
+  // On X11, the keys that were down when the window got the keyboard, until
+  // their release: their presses are the server's repeats, whatever Qt says.
+  std::bitset<256> held_at_focus_;
 };
 
 }  // namespace zampo

@@ -15,10 +15,17 @@ RepeatTiming desktop_repeat_timing() {
   return timing;
 }
 
-HeldKeys::HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing, std::function<bool(int key)> repeats_itself)
+KeyReleases desktop_key_releases() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return KeyReleases::Final;
+  return x11_detectable_auto_repeat(true) ? KeyReleases::Final : KeyReleases::Checked;
+}
+
+HeldKeys::HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing, KeyReleases releases,
+                   std::function<bool(int key)> repeats_itself)
     : timers_(timers),
       sink_(std::move(sink)),
       timing_(timing),
+      releases_(releases),
       repeats_itself_(repeats_itself ? std::move(repeats_itself) : [](int key) { return key == keys::kControl; }),
       settle_timer_(timers_.add_timer([this] { settle(); })),
       repeat_timer_(timers_.add_timer([this] { repeat_tick(); })) {}
@@ -30,7 +37,8 @@ bool HeldKeys::down(int virtual_key) const {
 
 HeldKeys::Press HeldKeys::press(int virtual_key, std::uint64_t time, bool auto_repeat) {
   Key& k = keys_[virtual_key];
-  const bool paired = time != 0 && k.released && time >= k.release_time && time - k.release_time <= kRepeatPairMs;
+  const bool paired = releases_ == KeyReleases::Checked && time != 0 && k.released && time >= k.release_time &&
+                      time - k.release_time <= kRepeatPairMs;
   const bool held = k.down && !k.releasing;
   if (!auto_repeat && !paired && !held) {
     // The release before this press was a real one: the device gets it first.
@@ -60,11 +68,24 @@ void HeldKeys::release(int virtual_key, std::uint64_t time, bool auto_repeat) {
   // Qt flags a release when the press of the same repeat has come with it.
   if (auto_repeat) return;
   Key& k = keys_[virtual_key];
+  if (virtual_key == last_) stop_repeat();
+  if (releases_ == KeyReleases::Final) return finish_release(virtual_key, k);
   k.released = true;
   k.release_time = time;
   k.releasing = true;
-  if (virtual_key == last_) stop_repeat();
-  timers_.arm(settle_timer_, kReleaseHoldMs);
+  if (!sink_.check_releases) return timers_.arm(settle_timer_, kReleaseHoldMs);
+  k.question = ++asked_;
+  timers_.arm(settle_timer_, kReleaseCheckLimitMs);
+  sink_.check_releases();
+}
+
+void HeldKeys::releases_checked() {
+  if (answered_ == asked_) return;
+  ++answered_;
+  for (auto& [virtual_key, k] : keys_) {
+    if (k.releasing && k.question <= answered_) finish_release(virtual_key, k);
+  }
+  if (answered_ == asked_) timers_.disarm(settle_timer_);
 }
 
 void HeldKeys::settle() {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <bitset>
 #include <functional>
 #include <optional>
 
@@ -33,5 +34,15 @@ bool on_wayland();
 // The X server's key repeat (XKB's delay and interval), or nothing when the
 // windows are not on an X server.
 std::optional<RepeatTiming> x11_key_repeat();
+
+// Turns XKB's detectable auto-repeat on or off for the program's own connection
+// to the X server, which its windows use: on, a held key comes as presses and
+// one release at the end, with no release before each repeat. True when it is
+// on; false off X11, or where the server refuses.
+bool x11_detectable_auto_repeat(bool on);
+
+// The keys of the keyboard that are down now on the X server, by keycode (what
+// QKeyEvent::nativeScanCode() is there); none off X11.
+std::bitset<256> x11_keys_down();
 
 }  // namespace zampo

@@ -5,7 +5,12 @@
 #    the opener is a stand-in xdg-open early on PATH that counts its calls;
 #  - CTRL, which the server does not repeat, pressed while the dog is in the
 #    air and held: its repeat strikes once after the landing, and the hammer
-#    goes back up while CTRL is still held.
+#    goes back up while CTRL is still held;
+#  - CTRL's release reaches the device as it comes: with P sent right after
+#    it, the paused device shows the HIT face (a release held back for a
+#    moment would come after the pause and wait for the resume);
+#  - the right arrow held: the server's repeats reach the device, and its game
+#    record has one release of it, however many presses.
 #
 #   held_keys_e2e.sh <run folder>      (E2E_PROBE: the element_probe program)
 #
@@ -24,14 +29,15 @@ rm -f "$shots"/*.png "$shots"/*.probe "$shots"/*.xwd
 
 work=$(mktemp -d)
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/data
+records=$XDG_DATA_HOME/Tramonto/ZampoVistalunga/replays
 load=()
 stop_load() {
   local p
   for p in "${load[@]}"; do kill "$p" 2>/dev/null || true; done
   load=()
 }
-trap 'stop_load; xdotool keyup F2 Control_L 2>/dev/null || true; stop_zampo; rm -rf "$work"' EXIT
+trap 'stop_load; xdotool keyup F2 Control_L Right 2>/dev/null || true; stop_zampo; rm -rf "$work"' EXIT
 settings_without_sound "$work/config"
 
 # The desktop's opener, counting what it is asked to open.
@@ -88,7 +94,14 @@ while ((${EPOCHREALTIME/./} - start < 1500000)); do
 done
 hammer_back() { shot ctrl-held && probe ctrl-held Im_Zampo3down Im_Zampo3Hup '!Im_Zampo3Hdown'; }
 wait_for 3 "the hammer does not go back up while CTRL is held" hammer_back
-xdotool keyup Control_L
+wait_screen 0 hit-down "the HIT face shows while CTRL is held" '!Puls_Hit'
+xdotool keyup --delay 0 Control_L key --delay 0 p
+paused() { [[ $(xdotool getwindowname "$game") == *" - Paused" ]]; }
+wait_for 5 "P does not pause the game" paused
+wait_screen 0 hit-released "CTRL's release did not reach the device before the P sent after it" Puls_Hit
+xdotool key p
+wait_for 5 "P does not resume the game" eval '! paused'
+echo "ok: CTRL's release reaches the device before the P that follows it"
 struck=
 for ((i = 0; i < frames; i++)); do
   convert "$shots/ctrl-$i.xwd" "$shots/ctrl-frame.png" && rm -f "$shots/ctrl-$i.xwd"
@@ -102,4 +115,18 @@ done
 rm -f "$shots"/ctrl-*.xwd
 [[ -n $struck ]] || fail "CTRL held since the jump does not strike after the landing ($frames grabs in 1.5 s)"
 echo "ok: CTRL held since the jump strikes after the landing (grab $struck of $frames) and the hammer goes back up"
+
+# --- the right arrow held ----------------------------------------------------------
+# It walks the dog off the end of the row; Esc then ends the program, and the game's record with it.
+xdotool keydown Right
+sleep 1.5
+xdotool keyup Right key Escape
+wait_exit 10
+record=$(compgen -G "$records/*.replay" | head -n1) || fail "no game record in $records"
+# The arrow's presses and releases after CTRL's release, which came after the first tap of it.
+read -r downs ups < <(awk '/ key-up 17$/ { d = 0; u = 0 } / key-down 39$/ { d++ } / key-up 39$/ { u++ }
+                           END { print d + 0, u + 0 }' "$record")
+((downs >= 5)) || fail "the right arrow held for 1.5 s reached the device $downs times"
+((ups == 1)) || fail "the right arrow held and released once reached the device as $ups releases"
+echo "ok: the right arrow held reached the device as $downs presses and one release"
 echo "screenshots in $shots"
