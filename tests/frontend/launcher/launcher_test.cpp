@@ -97,7 +97,9 @@ struct Real {
 struct Launcher {
   std::unique_ptr<TestRig> rig = std::make_unique<TestRig>();
   DeviceController controller{{rig->clock, rig->random, rig->sound_library, rig->settings, rig->window}};
-  GameWindow Form1{no_pictures()};
+  // Its keys as an X server that sends a release before each repeat sends
+  // them, the hardest case for a held shortcut.
+  GameWindow Form1{no_pictures(), 1, desktop_repeat_timing(), KeyReleases::Checked};
   QSize screen{1024, 768};
   bool windows_placeable = true;  // false: a Wayland compositor places them
   QStringList errors;             // what the error box showed
