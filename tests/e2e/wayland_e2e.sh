@@ -13,7 +13,9 @@
 #     presses that reach the program before the compositor has answered the
 #     first act as one each; a click opens the lid, Game A starts a game, a drag moves the window through
 #     the compositor and Esc ends the program; every window announces the
-#     desktop entry's name as its application id.
+#     desktop entry's name as its application id;
+#  3. with fullscreen stored by the last F11, PLAY shows the device centred on
+#     black over the whole output, and F11 shows it as a window on the desktop.
 # Exits 77 (skipped) only when weston cannot start at all.
 #
 #   wayland_e2e.sh <run folder> <application id> <folder for the screenshots>
@@ -319,4 +321,25 @@ if [[ $rc != 0 ]]; then
   grep -v '^\[ *[0-9.]*\] ' "$work/wayland.log" | tail -n 300 >&2 # what the program said, its Wayland requests left out
   fail "exit code $rc after Esc"
 fi
-echo "ok: Esc ends the program with 0; screenshots in $shots"
+echo "ok: Esc ends the program with 0"
+
+# --- 3. fullscreen kept from the last run, the Wayland plugin forced ----------------
+wait_for 5 "the second run's windows stay on the screen" no_windows
+settings=$work/config/Tramonto/ZampoVistalunga.reg
+grep -q '"Fullscreen"="0"' "$settings" || fail "F11 did not store the window's state: $(cat "$settings")"
+sed -i 's/"Fullscreen"="0"/"Fullscreen"="1"/' "$settings"
+start_program fullscreen QT_QPA_PLATFORM=wayland DISPLAY="$xwayland"
+wait_for 10 "no launcher on the Wayland desktop" launcher_mapped
+border=$(((lw - 269) / 2))
+px=$((lx + border)) py=$((ly + lh - border - 369))
+play_fullscreen() {
+  xdotool mousemove $((px + 134)) $((py + 348)) click 1
+  park_pointer
+  poll_until 1 fullscreen_shown 7-play-fullscreen
+}
+wait_for 10 "PLAY does not show the device centred on black over the whole output" play_fullscreen
+f11_shows 1 7-windowed windowed_shown "F11 after a fullscreen PLAY does not show the device alone on the desktop"
+read -r wx wy _ _ < <(view_of "$game_title")
+echo "ok: stored fullscreen, PLAY shows the device centred on black; F11 shows it as a window at $wx,$wy"
+stop_program
+echo "screenshots in $shots"
