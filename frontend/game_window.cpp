@@ -138,10 +138,16 @@ void GameWindow::fit_zoom(int wanted) {
 
 void GameWindow::refit() {
   const ScreenArea area = current_screen_area();
-  // Fullscreen, the zoom follows the size the window gets (resizeEvent).
-  if (fullscreen_) return setGeometry(area.whole);
-  const QSize device(kGameWindowWidth, kGameWindowHeight);
-  const int zoom = fitting_zoom(wanted_zoom_, device, area.available.size());
+  // Fullscreen, the zoom follows the size the window gets (resizeEvent); on
+  // Wayland the compositor gives it that size itself.
+  if (fullscreen_) {
+    if (!on_wayland()) setGeometry(area.whole);
+    return;
+  }
+  // Until the compositor has left fullscreen a fixed size would be drawn on its
+  // fullscreen background; it is set once the compositor says so.
+  if (leaving_fullscreen_) return;
+  const int zoom = windowed_zoom();
   if (zoom < wanted_zoom_ && zoom != reported_zoom_) {
     const QString text =
         QString("The device at zoom %1 does not fit the screen's available %2x%3 pixels; zoom %4 is used.")
@@ -157,6 +163,10 @@ void GameWindow::refit() {
   }
   reported_zoom_ = zoom < wanted_zoom_ ? zoom : 0;
   set_windowed_zoom(zoom);
+}
+
+int GameWindow::windowed_zoom() const {
+  return fitting_zoom(wanted_zoom_, QSize(kGameWindowWidth, kGameWindowHeight), current_screen_area().available.size());
 }
 
 void GameWindow::set_windowed_zoom(int zoom) {
@@ -206,6 +216,7 @@ void GameWindow::show_for_play() {
 void GameWindow::apply_fullscreen() {
   if (fullscreen_wanted_ == fullscreen_) return;
   fullscreen_ = fullscreen_wanted_;
+  if (on_wayland()) return ask_compositor_for_fullscreen();
   if (fullscreen_) {
     windowed_pos_ = pos();
     setMinimumSize(0, 0);
@@ -222,13 +233,60 @@ void GameWindow::apply_fullscreen() {
   update();
 }
 
-void GameWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (!fullscreen_) return;
-  zoom_ = std::max(1, std::min(width() / kGameWindowWidth, height() / kGameWindowHeight));
+// A Wayland compositor sizes and places a fullscreen window itself, and
+// answers each request with a configure some time later: the window asks and
+// draws the device centred in whatever size it gets meanwhile. Its size stays
+// free until the compositor has left fullscreen, since a fixed size that
+// reaches the compositor first is shown on its fullscreen background.
+void GameWindow::ask_compositor_for_fullscreen() {
+  leaving_fullscreen_ = !fullscreen_;
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (fullscreen_) {
+    showFullScreen();
+  } else {
+    zoom_ = windowed_zoom();
+    showNormal();
+  }
+  lay_out_device();
+}
+
+void GameWindow::follow_compositor() {
+  const bool shown_fullscreen = windowState() & Qt::WindowFullScreen;
+  // A request made while the compositor was still answering an earlier one
+  // may not have been sent at all: asked again, it is.
+  if (shown_fullscreen != fullscreen_) {
+    if (fullscreen_) {
+      showFullScreen();
+    } else {
+      showNormal();
+    }
+    return;
+  }
+  if (fullscreen_ || !leaving_fullscreen_) return;
+  leaving_fullscreen_ = false;
+  refit();
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Each configure from the compositor comes as a spontaneous state change of
+  // the window, whether the state changed or not; the widget takes its state
+  // from it after this filter, so it is read once the event has been handled.
+  if (watched == windowHandle() && event->type() == QEvent::WindowStateChange && event->spontaneous())
+    QMetaObject::invokeMethod(this, &GameWindow::follow_compositor, Qt::QueuedConnection);
+  return QWidget::eventFilter(watched, event);
+}
+
+void GameWindow::lay_out_device() {
+  if (fullscreen_) zoom_ = std::max(1, std::min(width() / kGameWindowWidth, height() / kGameWindowHeight));
   origin_ = QPoint(width() - kGameWindowWidth * zoom_, height() - kGameWindowHeight * zoom_) / 2;
   apply_outline();
   update();
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  lay_out_device();
 }
 
 void GameWindow::showEvent(QShowEvent* event) {
@@ -236,6 +294,7 @@ void GameWindow::showEvent(QShowEvent* event) {
   if (screen_watched_ || !windowHandle()) return;
   screen_watched_ = true;
   connect(windowHandle(), &QWindow::screenChanged, this, &GameWindow::refit);
+  if (on_wayland()) windowHandle()->installEventFilter(this);
 }
 
 void GameWindow::attach(DeviceController& c) {

@@ -126,6 +126,7 @@ class GameWindow : public QWidget {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -140,8 +141,14 @@ class GameWindow : public QWidget {
   ScreenArea current_screen_area() const;
   // Takes the zoom that fits the screen the window is on now.
   void refit();
+  int windowed_zoom() const;
   void set_windowed_zoom(int zoom);
   void apply_fullscreen();
+  void ask_compositor_for_fullscreen();
+  // Acts on the state the compositor last reported.
+  void follow_compositor();
+  // The zoom fullscreen, and the device centred in the window's size.
+  void lay_out_device();
   void apply_outline();
   // What a press is to the device; a press is taken in once, whether it
   // comes as a shortcut override, a key press or both.
@@ -160,6 +167,7 @@ class GameWindow : public QWidget {
   QRegion shown_outline_;  // at the zoom and place in use
   bool fullscreen_wanted_ = false;
   bool fullscreen_ = false;
+  bool leaving_fullscreen_ = false;  // on Wayland: windowed asked for, the compositor not yet out of fullscreen
   bool played_ = false;
   bool screen_watched_ = false;
   QPoint windowed_pos_;

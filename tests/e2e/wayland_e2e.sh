@@ -8,9 +8,14 @@
 #     XWayland: the launcher is centred and the game window is out of sight;
 #  2. with the Wayland plugin forced, only the launcher is on the screen until
 #     PLAY; PLAY shows the game window, the desktop shows through outside the
-#     device's outline, a click opens the lid, Game A starts a game, a drag moves
-#     the window through the compositor and Esc ends the program; every window
-#     announces the desktop entry's name as its application id.
+#     device's outline; F11 makes it fullscreen with the device centred on
+#     black and brings it back as the device alone on the desktop, twice, and
+#     presses that reach the program before the compositor has answered the
+#     first act as one each; a click opens the lid, Game A starts a game, a drag moves the window through
+#     the compositor and Esc ends the program; every window announces the
+#     desktop entry's name as its application id;
+#  3. with fullscreen stored by the last F11, PLAY shows the device centred on
+#     black over the whole output, and F11 shows it as a window on the desktop.
 # Exits 77 (skipped) only when weston cannot start at all.
 #
 #   wayland_e2e.sh <run folder> <application id> <folder for the screenshots>
@@ -219,6 +224,59 @@ outline_shows() {
 wait_for 5 "the closed device is not drawn, or its corners hide the desktop" outline_shows
 echo "ok: PLAY shows the game window at $wx,$wy; the desktop shows at its corners"
 
+# F11 leaves the place and size to the compositor: fullscreen the window covers
+# the output with the device centred on black; windowed again it is the device
+# alone, on the desktop, not the device on the compositor's fullscreen black.
+cx=$(((1024 - 380) / 2)) cy=$(((768 - 580) / 2))
+fullscreen_shown() { # name
+  local wx=$cx wy=$cy max
+  [[ $(view_of "$game_title") == "0 0 1024 768" ]] || return 1
+  wshot "$1" || return 1
+  max=$(convert "$shots/$1.png" -fill black -draw "rectangle $cx,$cy $((cx + 379)),$((cy + 579))" \
+    -draw 'rectangle 984,728 1023,767' -colorspace gray -format '%[fx:maxima]' info:)
+  [[ $max == 0 ]] && probe "$1" Im_BaseTop
+}
+windowed_shown() { # name
+  local wx wy w h ax ay aw ah corner x y
+  read -r wx wy w h < <(view_of "$game_title")
+  [[ "${w:-} ${h:-}" == "380 580" ]] || return 1
+  wshot "$1" || return 1
+  for corner in "0 0" "379 0" "0 579" "379 579"; do
+    read -r x y <<<"$corner"
+    ((wx + x >= 0 && wy + y >= 0 && wx + x < 1024 && wy + y < 768)) || continue
+    ((wx + x >= 984 && wy + y >= 728)) && continue # under the pointer
+    desktop_at "$1" $((wx + x)) $((wy + y)) || return 1
+  done
+  read -r ax ay aw ah < <(drawn_area "$1")
+  inside "$ax" "$ay" "$aw" "$ah" "$wx" "$wy" 380 580 && probe "$1" Im_BaseTop
+}
+# F11 as many times as asked, a tenth of a second apart; with "stopped" the
+# program is stopped meanwhile and reads them all at once, each press after
+# the first before the compositor has answered the one before.
+f11_shows() { # presses name check message [stopped]
+  [[ -z ${5:-} ]] || kill -STOP "$program"
+  # shellcheck disable=SC2046 # one F11 a press
+  xdotool key --delay 100 $(printf 'F11 %.0s' $(seq "$1"))
+  [[ -z ${5:-} ]] || kill -CONT "$program"
+  park_pointer
+  poll_until 5 "$3" "$2" || fail "F11: $4: the window is at $(view_of "$game_title") ($shots/$2.png)"
+}
+f11_shows 1 f11-fullscreen fullscreen_shown "the device is not centred on black over the whole output"
+echo "ok: F11 makes the window fullscreen, the device centred on black"
+f11_shows 1 f11-windowed windowed_shown "the device is not back on the desktop as a 380 x 580 window"
+read -r wx wy _ _ < <(view_of "$game_title")
+echo "ok: F11 again brings the window back: 380 x 580 at $wx,$wy on the desktop"
+f11_shows 1 f11-fullscreen-again fullscreen_shown "the third F11 does not make it fullscreen again"
+f11_shows 1 f11-windowed-again windowed_shown "the fourth F11 does not bring the window back"
+read -r wx wy _ _ < <(view_of "$game_title")
+echo "ok: a third F11 makes it fullscreen again, a fourth brings it back at $wx,$wy"
+f11_shows 2 f11-twice windowed_shown "two presses read at once do not leave the window as it was" stopped
+f11_shows 3 f11-thrice fullscreen_shown "three presses read at once do not make the window fullscreen" stopped
+f11_shows 2 f11-twice-fullscreen fullscreen_shown "two presses read at once leave fullscreen" stopped
+f11_shows 1 f11-back windowed_shown "F11 after presses read at once does not bring the window back"
+read -r wx wy _ _ < <(view_of "$game_title")
+echo "ok: presses read at once act as one each: two change nothing, three switch; back at $wx,$wy"
+
 wait_screen_w() { # seconds name message query...
   local seconds=$1 name=$2 message=$3
   shift 3
@@ -263,4 +321,25 @@ if [[ $rc != 0 ]]; then
   grep -v '^\[ *[0-9.]*\] ' "$work/wayland.log" | tail -n 300 >&2 # what the program said, its Wayland requests left out
   fail "exit code $rc after Esc"
 fi
-echo "ok: Esc ends the program with 0; screenshots in $shots"
+echo "ok: Esc ends the program with 0"
+
+# --- 3. fullscreen kept from the last run, the Wayland plugin forced ----------------
+wait_for 5 "the second run's windows stay on the screen" no_windows
+settings=$work/config/Tramonto/ZampoVistalunga.reg
+grep -q '"Fullscreen"="0"' "$settings" || fail "F11 did not store the window's state: $(cat "$settings")"
+sed -i 's/"Fullscreen"="0"/"Fullscreen"="1"/' "$settings"
+start_program fullscreen QT_QPA_PLATFORM=wayland DISPLAY="$xwayland"
+wait_for 10 "no launcher on the Wayland desktop" launcher_mapped
+border=$(((lw - 269) / 2))
+px=$((lx + border)) py=$((ly + lh - border - 369))
+play_fullscreen() {
+  xdotool mousemove $((px + 134)) $((py + 348)) click 1
+  park_pointer
+  poll_until 1 fullscreen_shown 7-play-fullscreen
+}
+wait_for 10 "PLAY does not show the device centred on black over the whole output" play_fullscreen
+f11_shows 1 7-windowed windowed_shown "F11 after a fullscreen PLAY does not show the device alone on the desktop"
+read -r wx wy _ _ < <(view_of "$game_title")
+echo "ok: stored fullscreen, PLAY shows the device centred on black; F11 shows it as a window at $wx,$wy"
+stop_program
+echo "screenshots in $shots"
