@@ -149,8 +149,11 @@ class Device {
   bool game_buttons_accepted() const;
   // ACL acts only with the lid open and a mode other than all segments.
   bool reset_accepted() const;
-  // An accepted press stops every game timer and the clock.
-  void stop_everything();
+  // An accepted press stops every game timer and the clock, and lets its
+  // button's release act.
+  void accept_press(ElementId button);
+  // Whether a release of the button follows its accepted press; once only.
+  bool completes_press(ElementId button);
   // The beat and jump speeds of the variant being played.
   const speeds::VariantSpeeds& variant_speeds() const {
     return GameMode == ModeGameA ? speeds::kGameA : speeds::kGameB;
@@ -269,6 +272,8 @@ class Device {
  protected:
   Display display_;
   DeviceServices svc_;
+  // The button whose accepted press awaits its release; NoElement for none.
+  ElementId accepted_press_ = NoElement;
 };
 
 }  // namespace zampo

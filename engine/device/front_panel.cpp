@@ -21,7 +21,7 @@ void press_game_button(Device& d, const GameButton& b, MouseButton button) {
   if (!is_left(button)) return;
   d.hide(b.face);
   if (!d.game_buttons_accepted()) return;
-  d.stop_everything();
+  d.accept_press(b.face);
   d.SvuotaSchermo();
   d.show(b.marker);
   d.hide(b.other_marker);
@@ -34,7 +34,7 @@ void press_game_button(Device& d, const GameButton& b, MouseButton button) {
 void release_game_button(Device& d, const GameButton& b, MouseButton button) {
   if (!is_left(button)) return;
   d.show(b.face);
-  if (!d.game_buttons_accepted()) return;
+  if (!d.completes_press(b.face) || !d.game_buttons_accepted()) return;
   d.GameMode = b.mode;
   d.AvviaGioco();
 }
@@ -63,10 +63,21 @@ void Device::Sh_OpenMouseUp(MouseButton button) {
 
 bool Device::game_buttons_accepted() const { return LidOpen && !GameRunning; }
 
-// Stops every sequence and the clock before a button changes the screen.
-void Device::stop_everything() {
+// Stops every sequence and the clock before a button changes the screen. A
+// press and its release are one action: a release acts only after an accepted
+// press of its own button. A press accepted later takes the place of one still
+// held: its release may start a game or the clock, and the held button's
+// release must not start a game on top of them.
+void Device::accept_press(ElementId button) {
   BloccaTimers();
   TimerClock.set_enabled(false);
+  accepted_press_ = button;
+}
+
+bool Device::completes_press(ElementId button) {
+  if (accepted_press_ != button) return false;
+  accepted_press_ = NoElement;
+  return true;
 }
 
 void Device::Puls_GameAMouseDown(MouseButton button) { press_game_button(*this, kGameA, button); }
@@ -79,7 +90,7 @@ void Device::Puls_TimeMouseDown(MouseButton button) {
   if (!is_left(button)) return;
   hide(Puls_Time);
   if (!game_buttons_accepted()) return;
-  stop_everything();
+  accept_press(Puls_Time);
   if (GameMode != ModeClock) {
     PreparaSchermo();
     hide(Im_GameA);
@@ -96,7 +107,7 @@ void Device::Puls_TimeMouseDown(MouseButton button) {
 void Device::Puls_TimeMouseUp(MouseButton button) {
   if (!is_left(button)) return;
   show(Puls_Time);
-  if (!game_buttons_accepted()) return;
+  if (!completes_press(Puls_Time) || !game_buttons_accepted()) return;
   hide(Im_Tobo1);
   GameMode = ModeClock;
   TimerClock.set_interval(1);
@@ -107,14 +118,14 @@ bool Device::reset_accepted() const { return LidOpen && GameMode != ModeAllSegme
 
 void Device::Sh_ACLMouseDown(MouseButton button) {
   if (!is_left(button) || !reset_accepted()) return;
-  stop_everything();
+  accept_press(Sh_ACL);
   svc_.sound.Silenzio();
   ControlsEnabled = false;
   GameRunning = false;
 }
 
 void Device::Sh_ACLMouseUp(MouseButton button) {
-  if (!is_left(button) || !reset_accepted()) return;
+  if (!is_left(button) || !completes_press(Sh_ACL) || !reset_accepted()) return;
   RiempiSchermo();
   GameMode = ModeAllSegments;
 }
