@@ -40,6 +40,7 @@ struct MemoryStore : SettingsStore {
   void open_or_create_key() noexcept override {}
   int ReadInteger(const std::string&, const std::string&, int def) override { return def; }
   void WriteInteger(const std::string&, const std::string&, int) override {}
+  void UpdateInteger(const std::string&, const std::string&, const Update& update) override { update(std::nullopt); }
 };
 
 double cpu_seconds() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -115,6 +116,16 @@ class SettingsStore {
   virtual int ReadInteger(const std::string& section, const std::string& name, int def) = 0;
   // Stores value at once; throws SettingsError when it cannot.
   virtual void WriteInteger(const std::string& section, const std::string& name, int value) = 0;
+
+  // Gets the stored integer, or nothing when the value is missing, unusable or
+  // of another type, and gives the value to store, or nothing to leave it.
+  using Update = std::function<std::optional<int>(std::optional<int> stored)>;
+  // Reads the value, lets update decide and stores what it gives as
+  // WriteInteger does, in one step that no other writer of the key (another
+  // program included) comes between: a value stored meanwhile elsewhere is the
+  // one decided on, never overwritten unseen. Only a write it asks for can
+  // fail: it throws SettingsError when it cannot be made.
+  virtual void UpdateInteger(const std::string& section, const std::string& name, const Update& update) = 0;
 };
 
 // One value of the settings key, described once: its name, what it reads as
@@ -136,6 +147,13 @@ inline int read_setting(SettingsStore& store, const SettingSpec& setting) {
 
 inline void write_setting(SettingsStore& store, const SettingSpec& setting, int value) {
   store.WriteInteger("", setting.name, value);
+}
+
+// UpdateInteger on a described value; a stored value outside its range counts as none.
+inline void update_setting(SettingsStore& store, const SettingSpec& setting, const SettingsStore::Update& update) {
+  store.UpdateInteger("", setting.name, [&](std::optional<int> stored) {
+    return update(stored && setting.holds(*stored) ? stored : std::nullopt);
+  });
 }
 
 namespace setting {

@@ -46,6 +46,14 @@ void update(const fs::path& file, Change change) {
   replace_file(target, data, contents.state == FileContents::State::Read ? contents.mode : 0600);
 }
 
+// The integer a text value of the key holds; nothing for any other value.
+std::optional<int> integer_in(const SettingsText& text, const std::string& name) {
+  const ValueLookup v = find_value(text, name);
+  int result = 0;
+  if (v.kind == ValueLookup::Kind::Text && parse_int32(v.text, result)) return result;
+  return std::nullopt;
+}
+
 }  // namespace
 
 fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home) {
@@ -98,6 +106,33 @@ void FileSettings::WriteInteger(const std::string&, const std::string& name, int
     });
   } catch (const std::exception& e) {
     throw SettingsError("Failed to set data for '" + name + "': " + e.what());
+  }
+}
+
+void FileSettings::UpdateInteger(const std::string&, const std::string& name, const Update& change) {
+  bool decided = false;
+  try {
+    update(file_, [&](SettingsText& text) {
+      decided = true;
+      const std::optional<int> value = change(integer_in(text, name));
+      if (!value) return false;
+      set_value(text, name, *value);
+      return true;
+    });
+  } catch (const std::exception& e) {
+    const std::string failure = "Failed to set data for '" + name + "': " + e.what();
+    if (decided) throw SettingsError(failure);
+    // No lock or no file to change (no home folder, the lock held too long, a
+    // file that cannot be read): decided on what a read finds, as a read and
+    // a write made apart would be, only a write asked for fails.
+    std::optional<int> stored;
+    try {
+      int value = 0;
+      if (const auto text = read_text(name); text && parse_int32(*text, value)) stored = value;
+    } catch (const SettingsError&) {
+      // Read as nothing stored.
+    }
+    if (change(stored)) throw SettingsError(failure);
   }
 }
 

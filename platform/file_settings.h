@@ -32,6 +32,8 @@ class FileSettings : public SettingsStore {
   void open_or_create_key() noexcept override;
   int ReadInteger(const std::string& section, const std::string& name, int def) override;
   void WriteInteger(const std::string& section, const std::string& name, int value) override;
+  // Read, decided and written under the settings lock (see SettingsLock).
+  void UpdateInteger(const std::string& section, const std::string& name, const Update& update) override;
   // A text value as stored, its escapes undone, up to its first NUL; nothing
   // when the value or the file is missing. Throws SettingsError as ReadInteger.
   std::optional<std::string> read_text(const std::string& name);

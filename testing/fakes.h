@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -101,8 +102,17 @@ class MemorySettings : public SettingsStore {
   }
   void WriteInteger(const std::string&, const std::string& name, int value) override {
     if (fail_writes) throw SettingsError("Failed to set data for '" + name + "'");
+    other_type.erase(lower(name));
     text[lower(name)] = std::to_string(value);
     writes.push_back(name + "=" + std::to_string(value));
+  }
+  void UpdateInteger(const std::string& section, const std::string& name, const Update& update) override {
+    const auto key = lower(name);
+    const auto it = text.find(key);
+    int value = 0;
+    std::optional<int> stored;
+    if (!other_type.count(key) && it != text.end() && parse_int32(it->second, value)) stored = value;
+    if (const auto changed = update(stored)) WriteInteger(section, name, *changed);
   }
 };
 

@@ -59,6 +59,13 @@ void MemoryStore::WriteInteger(const std::string&, const std::string& name, int 
   values_[lower(name)] = value;
 }
 
+void MemoryStore::UpdateInteger(const std::string& section, const std::string& name, const Update& update) {
+  const auto it = values_.find(lower(name));
+  if (const auto changed = update(it == values_.end() ? std::nullopt : std::optional<int>(it->second))) {
+    WriteInteger(section, name, *changed);
+  }
+}
+
 Replayer::Replayer(const Record& record) : record_(record), random_(*this) {}
 
 void Replayer::prepare(Device& d) {

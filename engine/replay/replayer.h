@@ -56,6 +56,7 @@ class MemoryStore : public SettingsStore {
   void open_or_create_key() noexcept override {}
   int ReadInteger(const std::string& section, const std::string& name, int def) override;
   void WriteInteger(const std::string& section, const std::string& name, int value) override;
+  void UpdateInteger(const std::string& section, const std::string& name, const Update& update) override;
 
   bool fail_next_write = false;
 

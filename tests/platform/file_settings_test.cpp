@@ -653,5 +653,97 @@ TEST_F(FileSettingsTest, ALockHeldByAnotherProgramCostsTheWriteNotSecondsOfWaiti
   EXPECT_EQ(FileSettings(file_).ReadInteger("", "HiscoreA", 0), 6);
 }
 
+// A change decided on the stored value: a game over that reads the high score,
+// compares and writes. Another program's game over that comes between the read
+// and the write waits for the write, and then decides on what it left: the
+// higher score survives, whichever came first.
+TEST_F(FileSettingsTest, AChangeDecidedOnTheStoredValueLetsNoOtherWriterBetweenItsReadAndItsWrite) {
+  write_file("\"SoundMode\"=\"2\"\r\n\"HiScoreA\"=\"0\"\r\n");
+  int read_done[2];
+  ASSERT_EQ(::pipe(read_done), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // Exit codes: 0 it decided on the first program's 3, 1 on another value, 2 it failed.
+    ::close(read_done[1]);
+    char c = 0;
+    if (::read(read_done[0], &c, 1) != 1) ::_exit(3);
+    std::optional<int> seen;
+    try {
+      FileSettings(file_).UpdateInteger("", "HiscoreA", [&](std::optional<int> stored) -> std::optional<int> {
+        seen = stored;
+        return stored.value_or(0) < 500 ? std::optional<int>(500) : std::nullopt;
+      });
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(seen == 3 ? 0 : 1);
+  }
+  ::close(read_done[0]);
+  std::optional<int> seen;
+  FileSettings(file_).UpdateInteger("", "HiScoreA", [&](std::optional<int> stored) -> std::optional<int> {
+    seen = stored;
+    // The other program starts its change now, and has the time to finish it
+    // before this one writes, unless the lock holds it back.
+    EXPECT_EQ(::write(read_done[1], "r", 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return stored.value_or(0) < 3 ? std::optional<int>(3) : std::nullopt;
+  });
+  ::close(read_done[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_EQ(seen, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program did not decide on 3";
+  EXPECT_EQ(read_file(),
+            "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n\"SoundMode\"=\"2\"\r\n\"HiscoreA\"=\"500\"\r\n")
+      << "written as a write writes it, every other byte kept";
+}
+
+// What a change sees and what fails when there is no lock or no file to
+// change: the change is decided on what a read finds, and only a write it asks
+// for fails, as a read and a write made apart would.
+TEST_F(FileSettingsTest, AChangeWithoutTheLockOrAHomeFailsOnlyWhenItWrites) {
+  struct Case {
+    const char* what;
+    bool no_home;
+    std::optional<int> write;  // what the change asks to store
+    std::optional<int> seen;
+    int code;  // 0 the change ran once and nothing failed, 1 it failed naming the value
+  } cases[] = {
+      {"lock held, nothing to write", false, std::nullopt, 5, 0},
+      {"lock held, a write", false, 6, 5, 1},
+      {"no home, nothing to write", true, std::nullopt, std::nullopt, 0},
+      {"no home, a write", true, 6, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("\"HiScoreA\"=\"5\"\n");
+    const std::string before = read_file();
+    const int holder = ::open((file_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    int code = -1;
+    ASSERT_TRUE(finishes_in_child(
+        [&] {
+          FileSettings s(c.no_home ? fs::path() : file_);
+          int runs = 0;
+          try {
+            s.UpdateInteger("", "HiscoreA", [&](std::optional<int> stored) {
+              ++runs;
+              if (stored != c.seen) ::_exit(3);
+              return c.write;
+            });
+          } catch (const SettingsError& e) {
+            ::_exit(runs == 1 && std::string(e.what()).starts_with("Failed to set data for 'HiscoreA'") ? 1 : 4);
+          }
+          ::_exit(runs == 1 ? 0 : 5);
+        },
+        code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(read_file(), before);
+    ::close(holder);
+  }
+}
+
 }  // namespace
 }  // namespace zampo

@@ -87,4 +87,12 @@ void BrowserSettingsStore::WriteInteger(const std::string& section, const std::s
   checked(store_.call<val>("writeInteger", section, name, value));
 }
 
+void BrowserSettingsStore::UpdateInteger(const std::string& section, const std::string& name, const Update& update) {
+  const val stored = store_.call<val>("storedInteger", name)["value"];
+  const bool found = stored.isNumber();
+  if (const auto value = update(found ? std::optional<int>(stored.as<int>()) : std::nullopt)) {
+    WriteInteger(section, name, *value);
+  }
+}
+
 }  // namespace zampo::web

@@ -67,6 +67,10 @@ class BrowserSettingsStore : public SettingsStore {
   void open_or_create_key() noexcept override;
   int ReadInteger(const std::string& section, const std::string& name, int def) override;
   void WriteInteger(const std::string& section, const std::string& name, int value) override;
+  // The read and the write in one synchronous call: nothing of the page comes
+  // between them, and another page's change reaches this one only between
+  // tasks. (localStorage has no lock across pages; this is the closest.)
+  void UpdateInteger(const std::string& section, const std::string& name, const Update& update) override;
 
  private:
   emscripten::val store_;

@@ -32,6 +32,7 @@ export function settingsAdapter(store) {
     openOrCreateKey: () => settled(() => store.openOrCreateKey()),
     readInteger: (section, name, def) => settled(() => store.readInteger(section, name, def)),
     writeInteger: (section, name, value) => settled(() => store.writeInteger(section, name, value)),
+    storedInteger: (name) => settled(() => store.storedInteger(name)),
   };
 }
 

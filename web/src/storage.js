@@ -66,6 +66,21 @@ export class WebSettingsStore {
     return value === null ? def : value;
   }
 
+  // The integer stored under name, or null when there is none, it is not one,
+  // or the storage cannot be read: then a change decided on it fails at its
+  // write, which says why.
+  storedInteger(name) {
+    let text;
+    try {
+      const store = this.storage();
+      const item = this.#itemName(store, name);
+      text = item === null ? null : store.getItem(item);
+    } catch {
+      return null;
+    }
+    return text === null ? null : parseInt32(text.split('\0')[0]);
+  }
+
   writeInteger(section, name, value) {
     try {
       const store = this.storage();

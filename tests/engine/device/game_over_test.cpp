@@ -67,6 +67,72 @@ TEST(GameOver, ScoreIsCutToThreeDigitsAndOnlyABetterOneIsStoredForItsOwnGame) {
   }
 }
 
+// Another program may store a high score while this one plays: the game over
+// scores against the better of the device's and the stored one as it is then,
+// so a better score stored meanwhile is never overwritten, and the device's
+// high score (what Game A or Game B then shows) takes it.
+TEST(GameOver, AHighScoreStoredMeanwhileByAnotherProgramCounts) {
+  struct Case {
+    const char* label;
+    ElementId button;
+    int at_start;           // stored, and read, when the program started
+    const char* meanwhile;  // what the other program left stored; nullptr: removed; "=dword": another type
+    int score;
+    int hiscore;  // the device's high score after the game over
+    std::vector<std::string> writes;
+    const char* stored;  // what is stored after the game over; nullptr: nothing
+  } cases[] = {
+      {"stored higher stands over a lower game", Puls_GameA, 0, "500", 3, 500, {}, "500"},
+      {"stored higher, beaten", Puls_GameA, 0, "500", 640, 640, {"HiScoreA=640"}, "640"},
+      {"stored equal to the score", Puls_GameA, 0, "300", 300, 300, {}, "300"},
+      {"stored lower, the device's stands over a game between", Puls_GameA, 400, "100", 300, 400, {}, "100"},
+      {"stored lower, beaten", Puls_GameA, 400, "100", 450, 450, {"HiScoreA=450"}, "450"},
+      {"stored malformed, the device's stands", Puls_GameA, 200, "5x0", 150, 200, {}, "5x0"},
+      {"stored malformed, beaten", Puls_GameA, 200, "5x0", 250, 250, {"HiScoreA=250"}, "250"},
+      {"stored removed, the device's stands", Puls_GameA, 200, nullptr, 150, 200, {}, nullptr},
+      {"stored of another type, the device's stands", Puls_GameA, 200, "=dword", 150, 200, {}, nullptr},
+      {"stored of another type, replaced by a better score",
+       Puls_GameA,
+       200,
+       "=dword",
+       250,
+       250,
+       {"HiScoreA=250"},
+       "250"},
+      {"Game B: stored higher stands", Puls_GameB, 20, "700", 1010, 700, {}, "700"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool game_a = c.button == Puls_GameA;
+    auto rig = counted_out(c.button, c.score, game_a ? c.at_start : 0, game_a ? 0 : c.at_start);
+    Device& d = rig->d();
+    const std::string key = game_a ? "hiscorea" : "hiscoreb";
+    const bool other_type = c.meanwhile && std::string(c.meanwhile) == "=dword";
+    if (other_type) {
+      rig->settings.other_type[key] = true;
+    } else if (c.meanwhile) {
+      rig->settings.text[key] = c.meanwhile;
+    } else {
+      rig->settings.text.erase(key);
+    }
+    ASSERT_NO_THROW(rig->timers.advance(1700));
+    ASSERT_FALSE(d.GameRunning);
+    EXPECT_EQ(game_a ? d.HiscoreA : d.HiscoreB, c.hiscore);
+    EXPECT_EQ(game_a ? d.HiscoreB : d.HiscoreA, 0) << "the other game's high score is left alone";
+    EXPECT_EQ(rig->settings.writes, c.writes);
+    if (other_type && c.writes.empty()) {
+      EXPECT_EQ(rig->settings.other_type.count(key), 1u) << "left as it is";
+    } else if (c.stored) {
+      EXPECT_EQ(rig->settings.text[key], c.stored);
+    } else {
+      EXPECT_EQ(rig->settings.text.count(key), 0u);
+    }
+    // Held, the game's button shows the high score the game over left.
+    press(d, c.button);
+    EXPECT_EQ(digit(d, 2) * 100 + digit(d, 3) * 10 + digit(d, 4), c.hiscore);
+  }
+}
+
 // The failing write ends the tick after the high score was raised in memory
 // and before the game stops; the next TimerOver tick completes the game over
 // without writing.
