@@ -48,8 +48,9 @@ void update(const fs::path& file, Change change) {
 
 }  // namespace
 
-fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home) {
-  const fs::path base = xdg_base_folder(xdg_config_home, home, ".config", user_home);
+fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home,
+                           const std::function<bool(const fs::path&)>& is_folder) {
+  const fs::path base = xdg_base_folder(xdg_config_home, home, ".config", user_home, is_folder);
   return base.empty() ? base : base / "Tramonto" / "ZampoVistalunga.reg";
 }
 
