@@ -56,8 +56,9 @@ std::optional<int> integer_in(const SettingsText& text, const std::string& name)
 
 }  // namespace
 
-fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home) {
-  const fs::path base = xdg_base_folder(xdg_config_home, home, ".config", user_home);
+fs::path settings_path_for(const char* xdg_config_home, const char* home, const std::function<fs::path()>& user_home,
+                           const std::function<bool(const fs::path&)>& is_folder) {
+  const fs::path base = xdg_base_folder(xdg_config_home, home, ".config", user_home, is_folder);
   return base.empty() ? base : base / "Tramonto" / "ZampoVistalunga.reg";
 }
 

@@ -16,6 +16,7 @@
 
 #include "decimal_text.h"
 #include "ports.h"
+#include "system_services.h"
 
 namespace zampo {
 
@@ -45,8 +46,11 @@ class FileSettings : public SettingsStore {
 // The settings file by the XDG rules: under XDG_CONFIG_HOME when that is an
 // absolute path, else under .config in the home folder, which is HOME when
 // that is absolute, else user_home() (the user database's entry); empty when
-// none of them is absolute, so that nothing lands in the working folder.
-std::filesystem::path settings_path_for(const char* xdg_config_home, const char* home,
-                                        const std::function<std::filesystem::path()>& user_home);
+// none of them is absolute, so that nothing lands in the working folder, and
+// when that home folder is not an existing folder (is_folder), so that a write
+// does not make one.
+std::filesystem::path settings_path_for(
+    const char* xdg_config_home, const char* home, const std::function<std::filesystem::path()>& user_home,
+    const std::function<bool(const std::filesystem::path&)>& is_folder = existing_folder);
 
 }  // namespace zampo

@@ -19,8 +19,9 @@ constexpr const char* kExtension = ".replay";
 
 }  // namespace
 
-fs::path records_folder_for(const char* xdg_data_home, const char* home, const std::function<fs::path()>& user_home) {
-  const fs::path base = xdg_base_folder(xdg_data_home, home, fs::path(".local") / "share", user_home);
+fs::path records_folder_for(const char* xdg_data_home, const char* home, const std::function<fs::path()>& user_home,
+                            const std::function<bool(const fs::path&)>& is_folder) {
+  const fs::path base = xdg_base_folder(xdg_data_home, home, fs::path(".local") / "share", user_home, is_folder);
   return base.empty() ? base : base / "Tramonto" / "ZampoVistalunga" / "replays";
 }
 

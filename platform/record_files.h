@@ -10,6 +10,7 @@
 #include <string>
 
 #include "replay/record.h"
+#include "system_services.h"
 
 namespace zampo {
 
@@ -18,9 +19,11 @@ inline constexpr std::size_t kKeptRecords = 50;
 
 // The records' folder by the XDG rules: Tramonto/ZampoVistalunga/replays under
 // XDG_DATA_HOME when that is absolute, else under .local/share in the home
-// folder; empty when there is no usable home.
-std::filesystem::path records_folder_for(const char* xdg_data_home, const char* home,
-                                         const std::function<std::filesystem::path()>& user_home);
+// folder; empty when there is no usable home (none, or one that is not an
+// existing folder by is_folder).
+std::filesystem::path records_folder_for(
+    const char* xdg_data_home, const char* home, const std::function<std::filesystem::path()>& user_home,
+    const std::function<bool(const std::filesystem::path&)>& is_folder = existing_folder);
 // records_folder_for this process's environment and user.
 std::filesystem::path default_records_folder();
 

@@ -39,16 +39,23 @@ std::filesystem::path home_from_user_database() {
   return found->pw_dir;
 }
 
+bool existing_folder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
 std::filesystem::path xdg_base_folder(const char* xdg_value, const char* home,
                                       const std::filesystem::path& home_subfolder,
-                                      const std::function<std::filesystem::path()>& user_home) {
+                                      const std::function<std::filesystem::path()>& user_home,
+                                      const std::function<bool(const std::filesystem::path&)>& is_folder) {
   namespace fs = std::filesystem;
   const auto absolute = [](const fs::path& p) { return p.is_absolute() ? p : fs::path(); };
   const fs::path base = absolute(xdg_value ? xdg_value : "");
   if (!base.empty()) return base;
   fs::path home_dir = absolute(home ? home : "");
   if (home_dir.empty()) home_dir = absolute(user_home());
-  return home_dir.empty() ? fs::path() : home_dir / home_subfolder;
+  // An absolute HOME that is missing is the home all the same: no other is looked for.
+  return home_dir.empty() || !is_folder(home_dir) ? fs::path() : home_dir / home_subfolder;
 }
 
 }  // namespace zampo

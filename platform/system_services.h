@@ -25,12 +25,19 @@ class SystemRandom : public TimeSeededRandom {
 // from HOME); empty when the user has no entry there.
 std::filesystem::path home_from_user_database();
 
+// True when the path names an existing folder (a link to one included).
+bool existing_folder(const std::filesystem::path& path);
+
 // A base folder by the XDG rules: xdg_value (XDG_CONFIG_HOME, XDG_DATA_HOME)
 // when it is an absolute path, else home_subfolder in the home folder, which
 // is HOME when that is absolute, else user_home(); empty when none of them is
-// absolute, so that nothing lands in the working folder.
+// absolute, so that nothing lands in the working folder. A home folder for
+// which is_folder is false counts as none, so that a write never makes one up
+// (the folders below it are made as the writes need them; a missing xdg_value
+// folder is made too, as the XDG rules ask).
 std::filesystem::path xdg_base_folder(const char* xdg_value, const char* home,
                                       const std::filesystem::path& home_subfolder,
-                                      const std::function<std::filesystem::path()>& user_home);
+                                      const std::function<std::filesystem::path()>& user_home,
+                                      const std::function<bool(const std::filesystem::path&)>& is_folder);
 
 }  // namespace zampo

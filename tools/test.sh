@@ -2,12 +2,14 @@
 # Installs what is missing, checks the formatting, builds everything with
 # warnings as errors and runs every test; then builds everything again with
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
-# and runs every test there too. Between the two, the web edition is built
-# and its tests run in headless Chromium, and the settings reader and the game
-# records' reader are fuzzed for a few seconds in a clang build of their own.
+# and runs every test there too. Between the two, the Debian package is built
+# and checked as tools/package.sh does, the web edition is built and its tests
+# run in headless Chromium, and the settings reader and the game records'
+# reader are fuzzed for a few seconds in a clang build of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
+# With the package's checkers, for the package step below.
+"$root/tools/install-deps.sh" --package
 jobs=$(nproc)
 
 runtime=$(mktemp -d)
@@ -27,6 +29,11 @@ echo "== build and test"
 cmake -S "$root" --preset checked >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== Debian package: built in its own folder without the tests, and checked"
+# The package's build (no tests, no benches) and what lintian refuses in it,
+# such as a module linked without libc, show nowhere else.
+"$root/tools/package.sh"
 
 echo "== web edition: build and test in headless Chromium"
 # The pictures and samples come from the build above.

@@ -60,9 +60,10 @@ screen_of() { # shot
 start_and_play "$run_dir" "$work/config"
 open_lid
 xdotool windowfocus "$game" 2>/dev/null || true
-started=$EPOCHREALTIME
 xdotool mousemove $((wx + 258)) $((wy + 504)) mousedown 1
-sleep 0.2
+# The release starts the game only once the press has reached the device.
+wait_screen 3 00-held "Game B held does not show its marker, or shows the dog" Im_GameB '!Im_Zampo2down'
+started=$EPOCHREALTIME
 xdotool mouseup 1
 wait_screen 15 01-play "Game B does not begin with the dog on platform 2" Im_Zampo2down Im_GameB
 echo "ok: Game B begins"

@@ -510,11 +510,56 @@ TEST(FileSettingsPath, FollowsTheXdgRulesAndNeverTheWorkingFolder) {
       {"a relative HOME: the user database", "rel/cfg", "rel", "/u", "/u/.config"},
       {"no home anywhere", nullptr, nullptr, "", ""},
       {"a relative home in the user database", "rel/cfg", nullptr, "u", ""},
+      {"a HOME that does not exist, and no other looked for", nullptr, "/gone", "/u", ""},
+      {"a user database's home that does not exist", nullptr, nullptr, "/gone", ""},
+      {"an XDG_CONFIG_HOME that does not exist", "/gone", "/h", "/u", "/gone"},
   };
+  // Every folder named here exists but /gone.
+  const auto is_folder = [](const fs::path& p) { return p != "/gone"; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path expected = *c.expected ? fs::path(c.expected) / "Tramonto/ZampoVistalunga.reg" : fs::path();
-    EXPECT_EQ(settings_path_for(c.xdg_config_home, c.home, [&] { return fs::path(c.user_database); }), expected);
+    const auto user_home = [&] { return fs::path(c.user_database); };
+    EXPECT_EQ(settings_path_for(c.xdg_config_home, c.home, user_home, is_folder), expected);
+  }
+}
+
+TEST_F(FileSettingsTest, AHomeThatDoesNotExistIsNotMadeButTheFoldersBelowAnExistingOneAre) {
+  struct Case {
+    const char* what;
+    const char* xdg_config_home;  // below the test's folder, or none
+    const char* home;
+    const char* user_database;
+    const char* written;  // the settings file made, or "" for none
+  };
+  const Case cases[] = {
+      {"a HOME that does not exist", nullptr, "gone", "user", ""},
+      {"a user database's home that does not exist", nullptr, nullptr, "gone", ""},
+      {"a HOME without .config", nullptr, "home", "user", "home/.config/Tramonto/ZampoVistalunga.reg"},
+      {"an XDG_CONFIG_HOME that does not exist", "gone/cfg", "home", "user", "gone/cfg/Tramonto/ZampoVistalunga.reg"},
+  };
+  const auto in_dir = [this](const char* name) { return name ? (dir_ / name).string() : std::string(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+    fs::create_directories(dir_ / "user");
+    const std::string xdg = in_dir(c.xdg_config_home), home = in_dir(c.home), user = in_dir(c.user_database);
+    FileSettings s(settings_path_for(c.xdg_config_home ? xdg.c_str() : nullptr, c.home ? home.c_str() : nullptr,
+                                     [&] { return fs::path(user); }));
+    // What the program does first, then a write of its own.
+    s.open_or_create_key();
+    if (*c.written) {
+      s.WriteInteger("", "Zoom", 2);
+      EXPECT_EQ(s.path(), dir_ / c.written);
+      EXPECT_EQ(s.ReadInteger("", "Zoom", 1), 2);
+    } else {
+      EXPECT_THROW(s.WriteInteger("", "Zoom", 2), SettingsError);
+      EXPECT_EQ(s.ReadInteger("", "Zoom", 1), 1);
+      EXPECT_FALSE(fs::exists(dir_ / "gone"));
+      EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+      EXPECT_TRUE(fs::is_empty(dir_ / "user"));
+    }
   }
 }
 

@@ -59,11 +59,29 @@ TEST(RecordFolder, FollowsTheDataHomeRules) {
       {"relative/data", "/h", "/u", "/h/.local/share/Tramonto/ZampoVistalunga/replays"},
       {nullptr, "relative", "/u", "/u/.local/share/Tramonto/ZampoVistalunga/replays"},
       {"", "", "", ""},
+      {nullptr, "/gone", "/u", ""},
+      {nullptr, nullptr, "/gone", ""},
+      {"/gone", "/h", "/u", "/gone/Tramonto/ZampoVistalunga/replays"},
   };
+  // Every folder named here exists but /gone.
+  const auto is_folder = [](const fs::path& p) { return p != "/gone"; };
   for (const Case& c : cases) {
-    EXPECT_EQ(records_folder_for(c.xdg, c.home, [&] { return fs::path(c.user); }), fs::path(c.expected))
-        << (c.xdg ? c.xdg : "(unset)");
+    const auto user_home = [&] { return fs::path(c.user); };
+    EXPECT_EQ(records_folder_for(c.xdg, c.home, user_home, is_folder), fs::path(c.expected))
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
   }
+}
+
+TEST_F(RecordFilesTest, ARecordBelowAHomeThatDoesNotExistIsNotWrittenAndTheHomeNotMade) {
+  fs::create_directories(dir_ / "home");
+  const std::string gone = (dir_ / "gone").string(), home = (dir_ / "home").string();
+  const auto no_user = [] { return fs::path(); };
+  EXPECT_THROW(save_record(records_folder_for(nullptr, gone.c_str(), no_user), game(0, 'A', 1)), std::exception);
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+  // An existing home gets the folders below it.
+  const fs::path file = save_record(records_folder_for(nullptr, home.c_str(), no_user), game(0, 'A', 1));
+  EXPECT_EQ(file.parent_path(), dir_ / "home/.local/share/Tramonto/ZampoVistalunga/replays");
+  EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 TEST(RecordFileName, SaysStartVariantScoreAndEnding) {

@@ -19,7 +19,7 @@ const kindNames = {
 
 // The file's bytes, or null when the site has no such file. Anything outside
 // the page's own origin is refused before it is asked for.
-async function fetchOwn(path) {
+export async function fetchOwn(path) {
   const url = new URL(path, document.baseURI);
   if (url.origin !== location.origin) throw new AssetError(`${path} is not a file of this site`);
   let response;

@@ -3,15 +3,43 @@
 // entry point passes on what changed (dirty rectangles) and what a handler
 // raised (its error text).
 import createEngineModule from './engine_wasm.js';
+import { AssetError, fetchOwn } from './assets.js';
 import { BrowserTimerHost } from './timers.js';
 import { settings as settingValues } from './storage.js';
 
 let modulePromise = null;
 
-// The compiled module, loaded once per page.
+// The site's path of a file beside this module, as the messages name files.
+function sitePath(file) {
+  const url = new URL(file, import.meta.url);
+  const base = new URL('.', document.baseURI).href;
+  return url.href.startsWith(base) ? url.href.slice(base.length) : url.pathname;
+}
+
+// The module's code fetched by the pictures' rules, so that a missing or
+// unreadable file is named as a picture would be, not by the toolchain's abort.
+async function instantiateEngine(imports) {
+  const path = sitePath('engine_wasm.wasm');
+  const bytes = await fetchOwn(path);
+  if (bytes === null) throw new AssetError(`Missing program file ${path}`);
+  try {
+    return await WebAssembly.instantiate(bytes, imports);
+  } catch (error) {
+    throw new AssetError(`Cannot load ${path}: ${error.message}`);
+  }
+}
+
+// The compiled module, loaded once per page; rejects with an AssetError when
+// its code cannot be had.
 export function loadEngineModule() {
-  modulePromise ??= createEngineModule({
-    locateFile: (file) => new URL(file, import.meta.url).href,
+  modulePromise ??= new Promise((resolve, reject) => {
+    createEngineModule({
+      locateFile: (file) => new URL(file, import.meta.url).href,
+      instantiateWasm(imports, receiveInstance) {
+        instantiateEngine(imports).then(({ instance, module }) => receiveInstance(instance, module), reject);
+        return {}; // the exports come through receiveInstance
+      },
+    }).then(resolve, reject);
   });
   return modulePromise;
 }
