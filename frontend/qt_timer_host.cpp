@@ -60,7 +60,10 @@ void DescriptorWaker::on_wake(std::function<void()> fn) {
   });
 }
 
-QtTimerHost::QtTimerHost(Guard guard) : ScheduledTimerHost(static_cast<DescriptorWaker&>(*this), std::move(guard)) {
+QtTimerHost::QtTimerHost(Guard guard)
+    : ScheduledTimerHost(
+          static_cast<DescriptorWaker&>(*this),
+          guard ? Runner([guard = std::move(guard)](const Delivery&, const Tick& tick) { guard(tick); }) : Runner()) {
   on_wake([this] { run(); });
 }
 

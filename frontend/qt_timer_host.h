@@ -37,7 +37,7 @@ class DescriptorWaker : public ScheduledTimerHost::Platform {
 class QtTimerHost : private DescriptorWaker, public ScheduledTimerHost {
  public:
   // Every tick runs through guard, which reports what a handler raises.
-  using Guard = ScheduledTimerHost::Runner;
+  using Guard = std::function<void(const std::function<void()>&)>;
   explicit QtTimerHost(Guard guard = {});
 };
 

@@ -30,10 +30,10 @@ void ScheduledTimerHost::resume() {
   reschedule();
 }
 
-void ScheduledTimerHost::deliver(int id) {
-  Tick tick = ticks_[static_cast<std::size_t>(id)];  // alive even if a handler adds timers
+void ScheduledTimerHost::deliver(const Delivery& delivery) {
+  Tick tick = ticks_[static_cast<std::size_t>(delivery.id)];  // alive even if a handler adds timers
   if (runner_) {
-    runner_(tick);
+    runner_(delivery, tick);
   } else {
     tick();
   }
@@ -58,14 +58,16 @@ void ScheduledTimerHost::run() {
   // One reading of the clock: a tick a handler arms comes at a later wake-up.
   const Micros now = platform_.now();
   Delivering delivering(*this);
-  for (int id; (id = schedule_.take_due(now)) >= 0;) deliver(id);
+  Delivery d{0, 0, now};
+  while ((d.id = schedule_.take_due(now, &d.due)) >= 0) deliver(d);
 }
 
 bool ScheduledTimerHost::run_one() {
   Delivering delivering(*this);
-  const int id = schedule_.take_due(platform_.now());
-  if (id >= 0) deliver(id);
-  return id >= 0;
+  Delivery d{0, 0, platform_.now()};
+  d.id = schedule_.take_due(d.now, &d.due);
+  if (d.id >= 0) deliver(d);
+  return d.id >= 0;
 }
 
 void ScheduledTimerHost::reschedule() {

@@ -26,8 +26,15 @@ class ScheduledTimerHost : public PausableTimerHost {
     // Call run() at about `due`; a later call replaces it, none cancels it.
     virtual void wake_at(std::optional<Micros> due) = 0;
   };
-  // Runs one tick; the program's guard reports what a handler raises.
-  using Runner = std::function<void(const Tick&)>;
+  // A tick on its way: which timer, when it fell due, and when it came.
+  struct Delivery {
+    int id = 0;
+    Micros due = 0;
+    Micros now = 0;
+  };
+  // Runs one tick; the program's guard reports what a handler raises, and a
+  // bench may look at how late the tick came.
+  using Runner = std::function<void(const Delivery&, const Tick&)>;
 
   explicit ScheduledTimerHost(Platform& platform, Runner runner = {});
 
@@ -39,6 +46,7 @@ class ScheduledTimerHost : public PausableTimerHost {
   bool paused() const override { return schedule_.paused(); }
 
   bool armed(int id) const { return schedule_.armed(id); }
+  const TimerSchedule& schedule() const { return schedule_; }
   std::optional<Micros> next_due() const { return schedule_.next_due(); }
   // The platform's wake-up: delivers every tick due by now, one per timer,
   // earliest first, then asks to be woken for the next one.
@@ -48,7 +56,7 @@ class ScheduledTimerHost : public PausableTimerHost {
 
  private:
   class Delivering;
-  void deliver(int id);
+  void deliver(const Delivery& delivery);
   void reschedule();
 
   Platform& platform_;

@@ -51,10 +51,11 @@ std::optional<TimerSchedule::Micros> TimerSchedule::next_due() const {
   return timers_[static_cast<std::size_t>(id)].due;
 }
 
-int TimerSchedule::take_due(Micros now) {
+int TimerSchedule::take_due(Micros now, Micros* fell_due) {
   const int id = first_due(now);
   if (id < 0) return id;
   Timer& t = timers_[static_cast<std::size_t>(id)];
+  if (fell_due) *fell_due = t.due;
   t.due += t.interval * ((now - t.due) / t.interval + 1);
   return id;
 }

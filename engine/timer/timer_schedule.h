@@ -36,10 +36,11 @@ class TimerSchedule {
   // The earliest time a tick falls due; none while paused or with no timer armed.
   std::optional<Micros> next_due() const;
   // The timer whose tick is the first due by now, its next tick moved past
-  // now with the periods it missed folded in; -1 when none is due.
-  int take_due(Micros now);
+  // now with the periods it missed folded in; -1 when none is due. fell_due,
+  // when given, receives the time the tick taken fell due.
+  int take_due(Micros now, Micros* fell_due = nullptr);
 
- private:
+  // A timer as it stands, for a page or a test to look at.
   struct Timer {
     bool armed = false;
     Micros interval = 0;
@@ -47,6 +48,10 @@ class TimerSchedule {
     Micros left = 0;          // while paused
     std::uint64_t order = 0;  // when it was last armed, for ties
   };
+  const Timer& timer(int id) const { return timers_.at(static_cast<std::size_t>(id)); }
+  int size() const { return static_cast<int>(timers_.size()); }
+
+ private:
   int first_due(Micros limit) const;
 
   std::vector<Timer> timers_;

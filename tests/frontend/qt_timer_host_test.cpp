@@ -121,7 +121,8 @@ class QtTimerHostTest : public QObject {
     const TimerCase& c = timer_cases()[static_cast<std::size_t>(index)];
     RealTimePlayer player(c);
     const std::vector<TimerCase::Tick> got = player.play();
-    QCOMPARE(QString::fromStdString(ids(got)), QString::fromStdString(ids(c.expect)));
+    QVERIFY2(ids(got) == ids(c.expect),
+             qPrintable(QString::fromStdString("ticks " + describe(got) + ", expected " + describe(c.expect))));
     for (std::size_t i = 0; i < got.size(); ++i) {
       QVERIFY2(got[i].at + player.action_lateness_ms() >= c.expect[i].at,
                qPrintable(
