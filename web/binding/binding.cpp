@@ -130,7 +130,8 @@ val timer_names() {
   return list;
 }
 
-// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the pause gate on their way to the device.
+// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
+// pause gate on their way to the device.
 class WebDevice {
  public:
   explicit WebDevice(val host)

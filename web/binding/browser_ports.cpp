@@ -26,8 +26,7 @@ BrowserTimerHost::BrowserTimerHost(val waker, Guard guard)
       ScheduledTimerHost(static_cast<BrowserWaker&>(*this),
                          [this, guard = std::move(guard)](const Delivery& d, const Tick& tick) {
                            const val observe = waker_["observe"];
-                           if (!observe.isNull() && !observe.isUndefined())
-                             observe(d.id, to_ms(d.due), to_ms(d.now));
+                           if (!observe.isNull() && !observe.isUndefined()) observe(d.id, to_ms(d.due), to_ms(d.now));
                            if (guard) {
                              guard(tick);
                            } else {
