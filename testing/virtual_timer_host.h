@@ -4,47 +4,33 @@
 // Lets tests and tools run whole games in virtual time.
 
 #include <cstdint>
-#include <vector>
 
-#include "timer/game_timer.h"
+#include "timer/scheduled_timer_host.h"
 
 namespace zampo {
 
-class VirtualTimerHost : public PausableTimerHost {
+// The clock the host below runs on; a base of its own so that it exists
+// before the host that reads it.
+class VirtualClock : public ScheduledTimerHost::Platform {
  public:
-  int add_timer(Tick tick) override;
-  void arm(int id, unsigned interval_ms) override;
-  void disarm(int id) override;
+  ScheduledTimerHost::Micros now() override { return now_ms * 1000; }
+  void wake_at(std::optional<ScheduledTimerHost::Micros>) override {}
 
-  std::uint64_t now() const { return now_; }
-  // Fires every tick due up to now + ms, in order of due time (ties: earlier armed first).
+  std::uint64_t now_ms = 0;
+};
+
+class VirtualTimerHost : private VirtualClock, public ScheduledTimerHost {
+ public:
+  VirtualTimerHost() : ScheduledTimerHost(static_cast<VirtualClock&>(*this)) {}
+
+  std::uint64_t now() const { return now_ms; }
+  // Fires every tick due up to now + ms, each at its own time, in schedule order.
   void advance(std::uint64_t ms);
+  // Fires every tick due before time t and moves the clock to t, so that what
+  // the caller does next comes before the ticks due at t.
+  void advance_before(std::uint64_t t);
   // Advances to the next due tick and fires it; returns false when no timer is armed.
   bool step();
-  bool armed(int id) const { return timers_[id].armed; }
-
-  // Holds every timer: each armed one keeps the time left to its next tick and
-  // delivers nothing until resume(), which counts that time from then.
-  void pause() override;
-  void resume() override;
-  bool paused() const override { return paused_; }
-
- private:
-  struct Entry {
-    Tick tick;
-    bool armed = false;
-    unsigned interval = 0;
-    std::uint64_t due = 0;
-    std::uint64_t seq = 0;
-    std::uint64_t left = 0;  // while paused: the time to the next tick
-  };
-  int next_due(std::uint64_t limit) const;
-  void fire(int id);
-
-  std::vector<Entry> timers_;
-  std::uint64_t now_ = 0;
-  std::uint64_t seq_ = 0;
-  bool paused_ = false;
 };
 
 }  // namespace zampo

@@ -130,12 +130,12 @@ val timer_names() {
   return list;
 }
 
-// host: {timers: {arm(id, ms), disarm(id), pause(), resume(), paused()}, sound: <sound library>,
-// settings: <settings adapter>}. The inputs pass the pause gate on their way to the device.
+// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
+// pause gate on their way to the device.
 class WebDevice {
  public:
   explicit WebDevice(val host)
-      : timers_(host["timers"]),
+      : timers_(host["timers"], [this](const std::function<void()>& tick) { guard(tick); }),
         sound_library_(host["sound"]),
         settings_(host["settings"]),
         sound_(sound_library_),
@@ -172,9 +172,9 @@ class WebDevice {
   void setPauseWhenInactive(bool on) { gate_.set_pause_when_inactive(on); }
   bool windowInactive() { return gate_.window_inactive(); }
   bool windowActive() { return gate_.window_active(); }
-  void tick(int id) {
-    if (const TimerHost::Tick* t = timers_.tick(id)) guard(*t);
-  }
+  // The page's timer waker calls this when the time it was given has come.
+  void runTimers() { timers_.run(); }
+  val timerSnapshot() const { return timers_.snapshot(); }
 
   bool startSound(int output) { return sound_.start(output); }
   void setSoundEnabled(bool enabled) { sound_.SoundEnabled = enabled; }
@@ -237,6 +237,23 @@ class WebDevice {
   std::deque<std::string> errors_;
 };
 
+// The page's timer host on its own, with timers whose ticks call onTick(id):
+// what the tests of the timer schedule drive in the browser.
+class WebTimers {
+ public:
+  WebTimers(val waker, int count, val on_tick) : host_(std::move(waker), {}) {
+    for (int id = 0; id < count; ++id) host_.add_timer([on_tick, id] { on_tick(id); });
+  }
+  void arm(int id, unsigned ms) { host_.arm(id, ms); }
+  void disarm(int id) { host_.disarm(id); }
+  void pause() { host_.pause(); }
+  void resume() { host_.resume(); }
+  void run() { host_.run(); }
+
+ private:
+  BrowserTimerHost host_;
+};
+
 }  // namespace zampo::web
 
 EMSCRIPTEN_BINDINGS(zampo_engine) {
@@ -245,6 +262,13 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
+  emscripten::class_<WebTimers>("WebTimers")
+      .constructor<emscripten::val, int, emscripten::val>()
+      .function("arm", &WebTimers::arm)
+      .function("disarm", &WebTimers::disarm)
+      .function("pause", &WebTimers::pause)
+      .function("resume", &WebTimers::resume)
+      .function("run", &WebTimers::run);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)
@@ -254,7 +278,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("mouseMove", &WebDevice::mouseMove)
       .function("keyDown", &WebDevice::keyDown)
       .function("keyUp", &WebDevice::keyUp)
-      .function("tick", &WebDevice::tick)
+      .function("runTimers", &WebDevice::runTimers)
+      .function("timerSnapshot", &WebDevice::timerSnapshot)
       .function("startSound", &WebDevice::startSound)
       .function("setSoundEnabled", &WebDevice::setSoundEnabled)
       .function("releaseSound", &WebDevice::releaseSound)

@@ -6,24 +6,47 @@ namespace zampo::web {
 
 using emscripten::val;
 
-int BrowserTimerHost::add_timer(Tick tick) {
-  ticks_.push_back(std::move(tick));
-  return static_cast<int>(ticks_.size()) - 1;
+namespace {
+
+double to_ms(ScheduledTimerHost::Micros us) { return static_cast<double>(us) / 1000.0; }
+
+}  // namespace
+
+ScheduledTimerHost::Micros BrowserWaker::now() {
+  const double ms = waker_.call<double>("now");
+  return ms > 0 ? static_cast<ScheduledTimerHost::Micros>(std::floor(ms * 1000.0)) : 0;
 }
 
-void BrowserTimerHost::arm(int id, unsigned interval_ms) { host_.call<void>("arm", id, interval_ms); }
+void BrowserWaker::wake_at(std::optional<ScheduledTimerHost::Micros> due) {
+  waker_.call<void>("wakeAt", due ? to_ms(*due) : -1.0);
+}
 
-void BrowserTimerHost::disarm(int id) { host_.call<void>("disarm", id); }
+BrowserTimerHost::BrowserTimerHost(val waker, Guard guard)
+    : BrowserWaker(std::move(waker)),
+      ScheduledTimerHost(static_cast<BrowserWaker&>(*this),
+                         [this, guard = std::move(guard)](const Delivery& d, const Tick& tick) {
+                           const val observe = waker_["observe"];
+                           if (!observe.isNull() && !observe.isUndefined()) observe(d.id, to_ms(d.due), to_ms(d.now));
+                           if (guard) {
+                             guard(tick);
+                           } else {
+                             tick();
+                           }
+                         }) {}
 
-void BrowserTimerHost::pause() { host_.call<void>("pause"); }
-
-void BrowserTimerHost::resume() { host_.call<void>("resume"); }
-
-bool BrowserTimerHost::paused() const { return host_.call<bool>("paused"); }
-
-const TimerHost::Tick* BrowserTimerHost::tick(int id) const {
-  if (id < 0 || id >= static_cast<int>(ticks_.size())) return nullptr;
-  return &ticks_[static_cast<std::size_t>(id)];
+val BrowserTimerHost::snapshot() const {
+  val list = val::array();
+  const TimerSchedule& s = schedule();
+  for (int id = 0; id < s.size(); ++id) {
+    const TimerSchedule::Timer& t = s.timer(id);
+    val entry = val::object();
+    entry.set("armed", t.armed);
+    entry.set("interval", to_ms(t.interval));
+    entry.set("due", to_ms(t.due));
+    entry.set("left", to_ms(t.left));
+    list.call<void>("push", entry);
+  }
+  return list;
 }
 
 LocalTime BrowserClock::now() {

@@ -6,30 +6,36 @@
 
 #include <emscripten/val.h>
 
-#include <vector>
+#include <functional>
+#include <optional>
 
 #include "ports.h"
 #include "time_seeded_draws.h"
+#include "timer/scheduled_timer_host.h"
 
 namespace zampo::web {
 
-// Timers kept by the page's timer host; it calls back with a timer's id, and
-// the binding runs that timer's tick. The host holds and resumes them too.
-class BrowserTimerHost : public PausableTimerHost {
+// The page's clock and wake-ups for the engine's timer schedule: the page's
+// waker object {now(), wakeAt(ms)} (a negative time: no wake-up), and, when
+// set, its observe(id, due, now), called before each tick (times in ms).
+class BrowserWaker : public ScheduledTimerHost::Platform {
  public:
-  explicit BrowserTimerHost(emscripten::val host) : host_(std::move(host)) {}
-  int add_timer(Tick tick) override;
-  void arm(int id, unsigned interval_ms) override;
-  void disarm(int id) override;
-  void pause() override;
-  void resume() override;
-  bool paused() const override;
-  // The tick of timer id; an id the host never had does nothing.
-  const Tick* tick(int id) const;
+  explicit BrowserWaker(emscripten::val waker) : waker_(std::move(waker)) {}
+  ScheduledTimerHost::Micros now() override;
+  void wake_at(std::optional<ScheduledTimerHost::Micros> due) override;
 
- private:
-  emscripten::val host_;
-  std::vector<Tick> ticks_;
+ protected:
+  emscripten::val waker_;
+};
+
+// The game's timers in the page: the engine's schedule, woken by the page.
+class BrowserTimerHost : private BrowserWaker, public ScheduledTimerHost {
+ public:
+  using Guard = std::function<void(const std::function<void()>&)>;
+  // Every tick runs through guard, which keeps what a handler raises.
+  BrowserTimerHost(emscripten::val waker, Guard guard);
+  // The timers as they stand, by id: {armed, interval, due, left} in ms.
+  emscripten::val snapshot() const;
 };
 
 // The local time of day of the browser.

@@ -4,7 +4,7 @@
 // raised (its error text).
 import createEngineModule from './engine_wasm.js';
 import { AssetError, fetchOwn } from './assets.js';
-import { BrowserTimerHost } from './timers.js';
+import { TimerWaker } from './timers.js';
 import { settings as settingValues } from './storage.js';
 
 let modulePromise = null;
@@ -115,18 +115,19 @@ export class Engine {
     this.sound = sound;
     this.muted = false;
     this.elements = module.elementTable();
-    this.timers = new BrowserTimerHost((id) => this.#call(() => this.device.tick(id)), timerOptions);
+    this.timers = new TimerWaker(timerOptions);
     this.device = new module.WebDevice({
-      timers: {
-        arm: (id, ms) => this.timers.arm(id, ms),
-        disarm: (id) => this.timers.disarm(id),
-        pause: () => this.timers.pause(),
-        resume: () => this.timers.resume(),
-        paused: () => this.timers.paused,
-      },
+      timers: this.timers,
       sound: soundAdapter(() => this.sound),
       settings: settingsAdapter(settings),
     });
+    this.timers.run = () => this.#call(() => this.device.runTimers());
+  }
+
+  // The game's timers as they stand, by id: {armed, interval, due, left} in ms.
+  timerSnapshot() {
+    const list = this.device.timerSnapshot();
+    return Array.from({ length: list.length }, (_, i) => list[i]);
   }
 
   // The sample files the sound service loads, relative to the site.

@@ -1,11 +1,11 @@
-// The game's timers in the browser. Each timer is periodic from the moment it
-// is armed: its ticks fall at arm time + k × interval on performance.now().
-// A timer late by several periods (a busy page, a hidden tab) delivers one
-// tick and then keeps its phase, so there is never a burst on return. Ticks
-// due together come in the order they fell due.
+// The page's side of the game's timers. Their schedule is the engine's own
+// (the same rules as the desktop's: ticks at arm time plus whole intervals,
+// one tick for many missed periods, the order of ticks due together, pauses
+// that keep the time left); the page only tells it the time and wakes it
+// when it asks.
 //
-// Browsers round and clamp setTimeout; the host wakes a little before the
-// nearest tick and covers the last stretch with message-channel turns, which
+// Browsers round and clamp setTimeout; the waker wakes a little before the
+// time asked and covers the last stretch with message-channel turns, which
 // are not clamped.
 
 const earlyWakeMs = 2;
@@ -53,108 +53,26 @@ function defaultWaker() {
   };
 }
 
-export class BrowserTimerHost {
-  // deliver(id) runs timer id's tick. now() is the clock in milliseconds;
-  // waker {later(fn, ms), cancel()} wakes the host (tests pass their own).
-  constructor(deliver, { now = () => performance.now(), waker = defaultWaker() } = {}) {
-    this.deliver = deliver;
-    this.now = now;
+export class TimerWaker {
+  // now() is the clock in milliseconds; waker {later(fn, ms), cancel()} wakes
+  // the engine (tests pass their own). run, set by the engine's owner, runs
+  // the ticks due; observe(id, due, now), when set, sees each tick before it
+  // is delivered (the bench's lateness).
+  constructor({ now = () => performance.now(), waker = defaultWaker() } = {}) {
+    this.clock = now;
     this.waker = waker;
-    this.timers = new Map(); // id → { interval, due }; while paused { interval, left }
-    this.running = false;
-    this.paused = false;
-    // observe(id, due, now), when set, sees every tick before it is delivered (the bench's lateness).
+    this.run = () => {};
     this.observe = null;
   }
 
-  // The next tick comes one full interval from now, whatever was pending.
-  // While paused, the interval counts from the resume.
-  arm(id, intervalMs) {
-    const interval = Math.max(1, intervalMs);
-    this.timers.set(id, this.paused ? { interval, left: interval } : { interval, due: this.now() + interval });
-    this.#schedule();
+  // Called by the engine.
+  now() {
+    return this.clock();
   }
 
-  disarm(id) {
-    if (this.timers.delete(id)) this.#schedule();
-  }
-
-  armed(id) {
-    return this.timers.has(id);
-  }
-
-  // Holds every timer: each keeps the time left to its next tick (a tick due
-  // but not yet delivered keeps none) and nothing is delivered until resume(),
-  // which counts that time from then. Arming and disarming meanwhile take
-  // effect at resume().
-  pause() {
-    if (this.paused) return;
-    const now = this.now();
-    this.paused = true;
-    for (const t of this.timers.values()) {
-      t.left = Math.max(0, t.due - now);
-      delete t.due;
-    }
-    this.waker.cancel();
-  }
-
-  resume() {
-    if (!this.paused) return;
-    const now = this.now();
-    this.paused = false;
-    for (const t of this.timers.values()) {
-      t.due = now + t.left;
-      delete t.left;
-    }
-    this.#schedule();
-  }
-
-  // Delivers every tick due by now, one per timer, earliest first.
-  run() {
-    if (this.paused) return;
-    const now = this.now();
-    const fired = new Set();
-    this.running = true;
-    try {
-      for (;;) {
-        let nextId = null;
-        let next = null;
-        for (const [id, t] of this.timers) {
-          if (fired.has(id) || t.due > now) continue;
-          if (next === null || t.due < next.due) [nextId, next] = [id, t];
-        }
-        if (next === null) break;
-        fired.add(nextId);
-        if (this.observe) this.observe(nextId, next.due, this.now());
-        // Missed periods fold into this one tick; the phase stays.
-        next.due += next.interval * (Math.floor((now - next.due) / next.interval) + 1);
-        this.deliver(nextId);
-      }
-    } finally {
-      this.running = false;
-      this.#schedule();
-    }
-  }
-
-  #schedule() {
-    if (this.running || this.paused) return;
-    let due = Infinity;
-    for (const t of this.timers.values()) due = Math.min(due, t.due);
-    if (due === Infinity) {
-      this.waker.cancel();
-      return;
-    }
-    this.waker.later(() => this.#wake(), Math.max(0, due - this.now()));
-  }
-
-  #wake() {
-    if (this.paused) return;
-    let due = Infinity;
-    for (const t of this.timers.values()) due = Math.min(due, t.due);
-    if (due > this.now()) {
-      this.#schedule();
-      return;
-    }
-    this.run();
+  // Called by the engine: run() at about `due` (ms on the clock above), none when negative.
+  wakeAt(due) {
+    if (due < 0) this.waker.cancel();
+    else this.waker.later(() => this.run(), Math.max(0, due - this.clock()));
   }
 }

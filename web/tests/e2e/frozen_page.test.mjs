@@ -18,7 +18,7 @@ test('three seconds frozen in play: one tick per timer on return, then the beat 
       const names = engine.module.timerNames();
       window.ticks = [];
       engine.timers.observe = (id, due, now) =>
-        window.ticks.push({ name: names[id], due, now, interval: engine.timers.timers.get(id).interval });
+        window.ticks.push({ name: names[id], due, now, interval: engine.timerSnapshot()[id].interval });
     });
     const cdp = await page.createCDPSession();
     const frozenAt = await page.evaluate(() => performance.now());

@@ -31,24 +31,25 @@ test('P pauses play: no tick, no key, no button, the same screen; resumed, each 
     await openPage(page, server);
     await pressPlay(page);
     await startGameA(page);
-    // Every tick the host delivers, and each timer's next due time when the pause came.
+    // Every tick the host delivers, and the time each armed timer kept when the pause came.
     await page.evaluate(() => {
       const { engine } = window.zampo;
-      const host = engine.timers;
       const names = engine.module.timerNames();
       const record = { ticks: [] };
       window.record = record;
-      host.observe = (id, due, now) => record.ticks.push({ name: names[id], now });
-      const [pause, resume] = [host.pause.bind(host), host.resume.bind(host)];
-      host.pause = () => {
-        record.pausedAt = performance.now();
-        const left = ([id, t]) => [names[id], Math.max(0, t.due - record.pausedAt)];
-        record.left = Object.fromEntries([...host.timers].map(left));
-        pause();
-      };
-      host.resume = () => {
-        record.resumedAt = performance.now();
-        resume();
+      engine.timers.observe = (id, due, now) => record.ticks.push({ name: names[id], now });
+      const setPaused = engine.setPaused.bind(engine);
+      engine.setPaused = (paused) => {
+        if (paused) {
+          record.pausedAt = performance.now();
+          setPaused(true);
+          // What each armed timer kept for the resume.
+          const kept = engine.timerSnapshot().flatMap((t, id) => (t.armed ? [[names[id], t.left]] : []));
+          record.left = Object.fromEntries(kept);
+        } else {
+          record.resumedAt = performance.now();
+          setPaused(false);
+        }
       };
     });
     await page.keyboard.press('KeyP');
