@@ -5,7 +5,9 @@
 // ends. Shared by the replay tests and the record bench.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <random>
 #include <vector>
@@ -17,21 +19,35 @@
 
 namespace zampo::testing {
 
-// The draws' time of day from the virtual clock; every read moves it on a
-// little, as a real clock does between two reseeds.
+// The draws' time of day from the virtual clock; every read within one
+// millisecond moves it on a little, as a real clock does between two reseeds
+// of one handler.
 class VirtualDayRandom : public TimeSeededRandom {
  public:
   explicit VirtualDayRandom(const VirtualTimerHost& timers, long long start_us = 10LL * 3600 * 1000000)
       : timers_(timers), start_us_(start_us) {}
 
+  // The local date and time now, as the recording program writes it.
+  std::string started_at() const {
+    const long long day_us = 86'400'000'000LL;
+    const long long us = (start_us_ + static_cast<long long>(timers_.now()) * 1000) % day_us;
+    char text[40];
+    std::snprintf(text, sizeof text, "2026-01-02T%02lld:%02lld:%02lld.%03lld", us / 3'600'000'000LL,
+                  us / 60'000'000 % 60, us / 1'000'000 % 60, us / 1000 % 1000);
+    return text;
+  }
+
  protected:
   long long microseconds_of_day() override {
-    return start_us_ + static_cast<long long>(timers_.now()) * 1000 + 3 * reads_++;
+    const long long now = static_cast<long long>(timers_.now());
+    if (now != read_at_) reads_ = 0, read_at_ = now;
+    return start_us_ + now * 1000 + 3 * reads_++;
   }
 
  private:
   const VirtualTimerHost& timers_;
   long long start_us_;
+  long long read_at_ = -1;
   long long reads_ = 0;
 };
 
@@ -55,7 +71,7 @@ struct RecordingRig {
   std::vector<replay::Record> records;
   replay::Recorder recorder{timers, random,
                             replay::RecorderHooks{[this] { return virtual_timers.now() * 1000; },
-                                                  [] { return std::string("2026-01-02T10:00:00"); },
+                                                  [this] { return random.started_at(); },
                                                   "test",
                                                   [this](replay::Record&& r) { records.push_back(std::move(r)); },
                                                   {}}};

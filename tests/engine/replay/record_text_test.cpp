@@ -67,7 +67,7 @@ struct Broken {
 
 TEST(RecordText, ABrokenFileIsAnErrorNamingItsLine) {
   const std::string end = "end game-over duration 9000 score 3\n";
-  const std::string header_to_hiscore = "zampo-replay 1\nvariant A\nprogram 1.0.0\nstarted x\n";
+  const std::string header_to_hiscore = "zampo-replay 1\nvariant A\nprogram 1.0.0\nstarted 2026-01-02T10:00:00\n";
   const Broken cases[] = {
       {"empty", "", 1, "empty"},
       {"another kind of file", "[HKEY_CURRENT_USER]\n", 1, "not a replay"},
