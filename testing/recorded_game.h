@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fakes.h"
@@ -41,7 +41,7 @@ class VirtualDayRandom : public TimeSeededRandom {
   long long microseconds_of_day() override {
     const long long now = static_cast<long long>(timers_.now());
     if (now != read_at_) reads_ = 0, read_at_ = now;
-    return start_us_ + now * 1000 + 3 * reads_++;
+    return (start_us_ + now * 1000 + 3 * reads_++) % 86'400'000'000LL;
   }
 
  private:
@@ -54,7 +54,9 @@ class VirtualDayRandom : public TimeSeededRandom {
 // A device on virtual time whose games are recorded into records; built with
 // record false, the same device without the recorder, to compare against.
 struct RecordingRig {
-  explicit RecordingRig(bool record = true) : recording(record) {
+  // day_start_us: the clock's microsecond of the day at virtual time 0.
+  explicit RecordingRig(bool record = true, long long day_start_us = 10LL * 3600 * 1000000)
+      : recording(record), random(virtual_timers, day_start_us) {
     recorder.watch(device);
     device.FormCreate();
   }
@@ -62,7 +64,7 @@ struct RecordingRig {
   bool recording;
   VirtualTimerHost virtual_timers;
   WatchedTimerHost timers{virtual_timers};
-  VirtualDayRandom random{virtual_timers};
+  VirtualDayRandom random;
   FixedClock clock;
   RecordingSoundLibrary sound_library;
   SoundService sound{sound_library};

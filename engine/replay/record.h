@@ -44,10 +44,10 @@ struct Event {
     std::uint64_t paused_us;  // Paused: the pause's length in microseconds
   };
   union {
-    int timer = 0;          // Tick: the timer's place in the device's timer table
-    int key;                // KeyDown, KeyUp: virtual-key code
-    std::uint32_t seed;     // Seed
-    ElementId target;       // mouse events
+    int timer = 0;       // Tick: the timer's place in the device's timer table
+    int key;             // KeyDown, KeyUp: virtual-key code
+    std::uint32_t seed;  // Seed
+    ElementId target;    // mouse events
   };
   union {
     int x = 0;  // mouse events
