@@ -3,9 +3,11 @@
 // the shift state of a mouse event, and the virtual-key codes it acts on.
 // The front end translates its own events into these at the border.
 
+#include <cstdint>
+
 namespace zampo {
 
-enum class MouseButton { Left, Right, Middle };
+enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
 // Buttons and modifier keys held during a mouse event.
 struct ShiftState {

@@ -60,6 +60,24 @@ int run_verify(const QString& file, std::FILE* out, std::FILE* err) {
   if (v.mismatch) std::fprintf(out, "line %d: %s\n", v.mismatch->line, v.mismatch->what.c_str());
   std::fprintf(out, "rerun in %.1f ms, %.0f times real time\n", took_ms,
                took_ms > 0 ? static_cast<double>(record->duration_ms) / took_ms : 0.0);
+  if (v.seeds > 0) {
+    std::fprintf(out,
+                 "seeds %llu: from %lld to %lld us after their handlers' times on the clock (allowed %lld to %lld)\n",
+                 static_cast<unsigned long long>(v.seeds), static_cast<long long>(v.seed_offset_min_us),
+                 static_cast<long long>(v.seed_offset_max_us), static_cast<long long>(-replay::kSeedEarlyUs),
+                 static_cast<long long>(replay::kSeedLateUs));
+  }
+  const replay::InputFigures& f = v.figures;
+  const auto ms_or_none = [](const std::optional<std::uint64_t>& ms) {
+    return ms ? std::to_string(*ms) + " ms" : std::string("none");
+  };
+  std::fprintf(out, "presses %llu; the shortest gap between two presses of one key: %s\n",
+               static_cast<unsigned long long>(f.presses), ms_or_none(f.shortest_press_gap_ms).c_str());
+  std::fprintf(out, "the shortest time from a note in row 4 to the strike that knocks it: %s\n",
+               ms_or_none(f.shortest_strike_ms).c_str());
+  std::fprintf(out, "the busiest second (a window sliding over the presses): %llu presses, from %s\n",
+               static_cast<unsigned long long>(f.busiest_second_presses),
+               minutes_and_seconds(f.busiest_second_from_ms).c_str());
   const bool verified = v.verified(*record);
   std::fprintf(out, "%s\n", verified ? "verified" : "NOT verified");
   return verified ? 0 : 1;

@@ -100,7 +100,12 @@ void prune_records(const fs::path& folder, std::size_t keep) {
 }
 
 replay::Record read_record_file(const fs::path& file) {
-  return replay::parse_record(read_regular_file(file, replay::kMaxRecordBytes).bytes);
+  // Read as it comes, so that the text of a large record is never held besides its events.
+  std::optional<replay::RecordParser> parser;
+  read_regular_file_in_pieces(
+      file, replay::kMaxRecordBytes, [&](std::size_t size) { parser.emplace(size); },
+      [&](std::string_view piece) { parser->feed(piece); });
+  return parser->finish();
 }
 
 }  // namespace zampo

@@ -5,9 +5,11 @@
 // ends. Shared by the replay tests and the record bench.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fakes.h"
@@ -17,28 +19,44 @@
 
 namespace zampo::testing {
 
-// The draws' time of day from the virtual clock; every read moves it on a
-// little, as a real clock does between two reseeds.
+// The draws' time of day from the virtual clock; every read within one
+// millisecond moves it on a little, as a real clock does between two reseeds
+// of one handler.
 class VirtualDayRandom : public TimeSeededRandom {
  public:
   explicit VirtualDayRandom(const VirtualTimerHost& timers, long long start_us = 10LL * 3600 * 1000000)
       : timers_(timers), start_us_(start_us) {}
 
+  // The local date and time now, as the recording program writes it.
+  std::string started_at() const {
+    const long long day_us = 86'400'000'000LL;
+    const long long us = (start_us_ + static_cast<long long>(timers_.now()) * 1000) % day_us;
+    char text[40];
+    std::snprintf(text, sizeof text, "2026-01-02T%02lld:%02lld:%02lld.%03lld", us / 3'600'000'000LL,
+                  us / 60'000'000 % 60, us / 1'000'000 % 60, us / 1000 % 1000);
+    return text;
+  }
+
  protected:
   long long microseconds_of_day() override {
-    return start_us_ + static_cast<long long>(timers_.now()) * 1000 + 3 * reads_++;
+    const long long now = static_cast<long long>(timers_.now());
+    if (now != read_at_) reads_ = 0, read_at_ = now;
+    return (start_us_ + now * 1000 + 3 * reads_++) % 86'400'000'000LL;
   }
 
  private:
   const VirtualTimerHost& timers_;
   long long start_us_;
+  long long read_at_ = -1;
   long long reads_ = 0;
 };
 
 // A device on virtual time whose games are recorded into records; built with
 // record false, the same device without the recorder, to compare against.
 struct RecordingRig {
-  explicit RecordingRig(bool record = true) : recording(record) {
+  // day_start_us: the clock's microsecond of the day at virtual time 0.
+  explicit RecordingRig(bool record = true, long long day_start_us = 10LL * 3600 * 1000000)
+      : recording(record), random(virtual_timers, day_start_us) {
     recorder.watch(device);
     device.FormCreate();
   }
@@ -46,7 +64,7 @@ struct RecordingRig {
   bool recording;
   VirtualTimerHost virtual_timers;
   WatchedTimerHost timers{virtual_timers};
-  VirtualDayRandom random{virtual_timers};
+  VirtualDayRandom random;
   FixedClock clock;
   RecordingSoundLibrary sound_library;
   SoundService sound{sound_library};
@@ -55,7 +73,7 @@ struct RecordingRig {
   std::vector<replay::Record> records;
   replay::Recorder recorder{timers, random,
                             replay::RecorderHooks{[this] { return virtual_timers.now() * 1000; },
-                                                  [] { return std::string("2026-01-02T10:00:00"); },
+                                                  [this] { return random.started_at(); },
                                                   "test",
                                                   [this](replay::Record&& r) { records.push_back(std::move(r)); },
                                                   {}}};

@@ -22,7 +22,8 @@ inline void deliver(Device& d, const Event& e) {
     case EventKind::Tick:
     case EventKind::Seed:
     case EventKind::Draw:
-    case EventKind::Raised: break;
+    case EventKind::Raised:
+    case EventKind::Paused: break;
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace zampo::replay {
 
+static_assert(sizeof(Event) <= 32, "a million events within 32 MB");
+
 namespace {
 
 constexpr std::array<const char*, 3> kEndingNames = {"game-over", "acl", "closed"};
@@ -44,6 +46,7 @@ std::string event_text(const Event& e) {
     case EventKind::Seed: return "seed " + std::to_string(e.seed);
     case EventKind::Draw: return "draw " + std::to_string(e.bound) + " " + std::to_string(e.result);
     case EventKind::Raised: return "raised";
+    case EventKind::Paused: return "paused " + std::to_string(e.paused_us);
   }
   return {};
 }
@@ -52,15 +55,9 @@ std::string event_text(const Event& e) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
-
-  // The next line's words; false at the end of the text.
-  bool next() {
-    if (pos_ >= text_.size()) return false;
+  // Takes the next line (without its LF) and splits it into words.
+  void take(std::string_view l) {
     ++line_;
-    const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-    std::string_view l = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
     if (l.size() > kMaxLineBytes) fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     words_.clear();
@@ -79,9 +76,7 @@ class Reader {
       }
       words_.push_back(l.substr(start, i - start));
     }
-    return true;
   }
-  bool at_end() const { return pos_ >= text_.size(); }
   int line() const { return line_; }
   const std::vector<std::string_view>& words() const { return words_; }
 
@@ -121,8 +116,6 @@ class Reader {
   }
 
  private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
   int line_ = 0;
   std::vector<std::string_view> words_;
 };
@@ -202,6 +195,12 @@ Event read_event(const Reader& r) {
     e.kind = EventKind::Raised;
     return e;
   }
+  if (w[0] == "paused") {
+    r.expect("paused", 1);
+    e.kind = EventKind::Paused;
+    e.paused_us = r.unsigned_at(1, kMaxMs * 1000, "a pause in microseconds");
+    return e;
+  }
   if (w[0] == "draw") {
     r.expect("draw", 2);
     e.kind = EventKind::Draw;
@@ -271,75 +270,182 @@ std::string to_text(const Record& r) {
   return t;
 }
 
+std::optional<std::uint64_t> start_microseconds_of_day(std::string_view t) {
+  // 2026-12-16T13:03:13.123: the year, month, day, hour, minute, second and milliseconds.
+  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd.ddd";
+  if (t.size() != shape.size() && t.size() != shape.size() - 4) return std::nullopt;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool digit = t[i] >= '0' && t[i] <= '9';
+    if (shape[i] == 'd' ? !digit : t[i] != shape[i]) return std::nullopt;
+  }
+  const auto number = [&t](std::size_t at, std::size_t digits) {
+    int v = 0;
+    for (std::size_t i = at; i < at + digits; ++i) v = v * 10 + (t[i] - '0');
+    return v;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  const int ms = t.size() == shape.size() ? number(20, 3) : 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > days_in[month - 1] + (month == 2 && leap ? 1 : 0)) {
+    return std::nullopt;
+  }
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return ((static_cast<std::uint64_t>(hour) * 60 + minute) * 60 + second) * 1'000'000 +
+         static_cast<std::uint64_t>(ms) * 1000;
+}
+
+struct RecordParser::State {
+  Reader r;
+  Record rec;
+  std::string pending;  // a line begun in one piece and going on in the next
+  std::size_t bytes = 0;
+  int header_lines = 0;  // of the seven
+  std::uint64_t last_ms = 0;
+  bool ended = false;
+
+  void line(std::string_view text);
+  void header_line();
+  void body_line();
+};
+
+RecordParser::RecordParser(std::size_t size_hint) : s_(std::make_unique<State>()) {
+  // No event line is shorter than "seed 0": room for them all at once, so that
+  // the list never doubles over a copy of itself. Room not filled costs nothing.
+  s_->rec.events.reserve(std::min(size_hint / 7 + 1, kMaxEvents));
+}
+
+RecordParser::~RecordParser() = default;
+
+void RecordParser::feed(std::string_view bytes) {
+  State& s = *s_;
+  s.bytes += bytes.size();
+  if (s.bytes > kMaxRecordBytes) {
+    throw RecordError(0, "the file is larger than " + std::to_string(kMaxRecordBytes) + " bytes");
+  }
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      s.pending.append(bytes);
+      // Said as soon as it is known, without keeping more of the line.
+      if (s.pending.size() > kMaxLineBytes) s.r.take(s.pending);
+      return;
+    }
+    if (s.pending.empty()) {
+      s.line(bytes.substr(0, end));
+    } else {
+      s.pending.append(bytes.substr(0, end));
+      s.line(s.pending);
+      s.pending.clear();
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void RecordParser::State::line(std::string_view text) {
+  r.take(text);
+  if (header_lines < 7) return header_line();
+  body_line();
+}
+
+void RecordParser::State::header_line() {
+  const auto& w = r.words();
+  switch (header_lines++) {
+    case 0:
+      if (w.size() != 2 || w[0] != kMagic) r.fail("not a replay: it does not begin with \"zampo-replay\"");
+      if (w[1] != std::to_string(kFormatVersion)) {
+        r.fail("format version \"" + std::string(w[1]) + "\" is not one this program reads (it reads " +
+               std::to_string(kFormatVersion) + ")");
+      }
+      break;
+    case 1:
+      r.expect("variant", 1);
+      if (w[1] != "A" && w[1] != "B") r.fail("the variant is A or B");
+      rec.variant = w[1][0];
+      break;
+    case 2:
+      r.expect("program", 1);
+      rec.program = r.text_at(1, "the program's version");
+      break;
+    case 3:
+      r.expect("started", 1);
+      if (!start_microseconds_of_day(w[1])) {
+        r.fail("the start time is not a local date and time such as 2026-12-16T13:03:13.123: \"" +
+               std::string(w[1].substr(0, 64)) + "\"");
+      }
+      rec.started = std::string(w[1]);
+      break;
+    case 4:
+      r.expect("hiscore", 1);
+      rec.hiscore = r.int_at(1, -0x7FFFFFFF - 1, 0x7FFFFFFF, "the high score");
+      break;
+    case 5:
+      r.expect("jump-left", 1);
+      rec.jump_left = r.int_at(1, 0, 1, "jump-left") == 1;
+      break;
+    default:
+      if (w.empty() || w[0] != "shown") r.fail("expected the line \"shown ...\"");
+      for (std::size_t i = 1; i < w.size(); ++i) rec.shown.push_back(element_at(r, i));
+      break;
+  }
+}
+
+void RecordParser::State::body_line() {
+  const auto& w = r.words();
+  if (w.empty()) {
+    // Only the end of the text may follow the end line.
+    if (ended) return;
+    r.fail("an empty line");
+  }
+  if (ended) r.fail("a line after the end line");
+  if (w[0] == "end") {
+    r.expect("end", 5);
+    const int ending = index_of(kEndingNames, w[1]);
+    if (ending < 0) r.fail("a record ends with game-over, acl or closed");
+    if (w[2] != "duration" || w[4] != "score") r.fail("expected \"end HOW duration MS score N\"");
+    rec.ending = static_cast<Ending>(ending);
+    rec.duration_ms = r.unsigned_at(3, kMaxMs, "the duration");
+    if (rec.duration_ms < last_ms) r.fail("the duration is shorter than the time of the last event");
+    rec.score = r.int_at(5, 0, 0x7FFFFFFF, "the score");
+    rec.end_line = r.line();
+    ended = true;
+    return;
+  }
+  if (rec.events.size() >= kMaxEvents) r.fail("more than " + std::to_string(kMaxEvents) + " events");
+  Event e = read_event(r);
+  if (rec.events.empty()) {
+    if (e.kind != EventKind::MouseUp || e.target != game_button(rec.variant) || e.button != MouseButton::Left) {
+      r.fail(std::string("a record begins with the left release of ") + element_info(game_button(rec.variant)).name);
+    }
+  }
+  if (is_handler_run(e.kind)) {
+    if (e.ms < last_ms) r.fail("the time goes back: " + std::to_string(e.ms) + " after " + std::to_string(last_ms));
+    last_ms = e.ms;
+  }
+  rec.events.push_back(e);
+}
+
+Record RecordParser::finish() {
+  State& s = *s_;
+  // The last line may lack its LF.
+  if (!s.pending.empty()) {
+    s.line(s.pending);
+    s.pending.clear();
+  }
+  if (s.header_lines == 0) throw RecordError(1, "the file is empty");
+  if (s.header_lines < 7) throw RecordError(s.r.line() + 1, "the record ends inside its header");
+  if (!s.ended) throw RecordError(s.r.line() + 1, "the record ends without its end line");
+  return std::move(s.rec);
+}
+
 Record parse_record(std::string_view text) {
   if (text.size() > kMaxRecordBytes) {
     throw RecordError(0, "the file is larger than " + std::to_string(kMaxRecordBytes) + " bytes");
   }
-  Reader r(text);
-  Record rec;
-  const auto header = [&r](std::string_view keyword, std::size_t count) {
-    if (!r.next()) throw RecordError(r.line() + 1, "the record ends inside its header");
-    r.expect(keyword, count);
-  };
-
-  if (!r.next()) throw RecordError(1, "the file is empty");
-  if (r.words().size() != 2 || r.words()[0] != kMagic) r.fail("not a replay: it does not begin with \"zampo-replay\"");
-  if (r.words()[1] != std::to_string(kFormatVersion)) {
-    r.fail("format version \"" + std::string(r.words()[1]) + "\" is not one this program reads (it reads " +
-           std::to_string(kFormatVersion) + ")");
-  }
-  header("variant", 1);
-  if (r.words()[1] != "A" && r.words()[1] != "B") r.fail("the variant is A or B");
-  rec.variant = r.words()[1][0];
-  header("program", 1);
-  rec.program = r.text_at(1, "the program's version");
-  header("started", 1);
-  rec.started = r.text_at(1, "the start time");
-  header("hiscore", 1);
-  rec.hiscore = r.int_at(1, -0x7FFFFFFF - 1, 0x7FFFFFFF, "the high score");
-  header("jump-left", 1);
-  rec.jump_left = r.int_at(1, 0, 1, "jump-left") == 1;
-  if (!r.next()) throw RecordError(r.line() + 1, "the record ends inside its header");
-  if (r.words().empty() || r.words()[0] != "shown") r.fail("expected the line \"shown ...\"");
-  for (std::size_t i = 1; i < r.words().size(); ++i) rec.shown.push_back(element_at(r, i));
-
-  std::uint64_t last_ms = 0;
-  bool ended = false;
-  while (r.next()) {
-    if (r.words().empty()) {
-      // Only the end of the text may follow the end line.
-      if (ended) continue;
-      r.fail("an empty line");
-    }
-    if (ended) r.fail("a line after the end line");
-    if (r.words()[0] == "end") {
-      r.expect("end", 5);
-      const int ending = index_of(kEndingNames, r.words()[1]);
-      if (ending < 0) r.fail("a record ends with game-over, acl or closed");
-      if (r.words()[2] != "duration" || r.words()[4] != "score") r.fail("expected \"end HOW duration MS score N\"");
-      rec.ending = static_cast<Ending>(ending);
-      rec.duration_ms = r.unsigned_at(3, kMaxMs, "the duration");
-      if (rec.duration_ms < last_ms) r.fail("the duration is shorter than the time of the last event");
-      rec.score = r.int_at(5, 0, 0x7FFFFFFF, "the score");
-      rec.end_line = r.line();
-      ended = true;
-      continue;
-    }
-    if (rec.events.size() >= kMaxEvents) r.fail("more than " + std::to_string(kMaxEvents) + " events");
-    Event e = read_event(r);
-    if (rec.events.empty()) {
-      if (e.kind != EventKind::MouseUp || e.target != game_button(rec.variant) || e.button != MouseButton::Left) {
-        r.fail(std::string("a record begins with the left release of ") + element_info(game_button(rec.variant)).name);
-      }
-    }
-    if (is_handler_run(e.kind)) {
-      if (e.ms < last_ms) r.fail("the time goes back: " + std::to_string(e.ms) + " after " + std::to_string(last_ms));
-      last_ms = e.ms;
-    }
-    rec.events.push_back(e);
-  }
-  if (!ended) throw RecordError(r.line() + 1, "the record ends without its end line");
-  return rec;
+  RecordParser parser(text.size());
+  parser.feed(text);
+  return parser.finish();
 }
 
 }  // namespace zampo::replay

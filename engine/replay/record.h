@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,25 +29,38 @@ inline constexpr std::size_t kMaxEvents = 1'000'000;
 inline constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;  // about 31 years
 
 // Raised: the handler before it ended on an error (a high score that could not be stored).
-enum class EventKind { Tick, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Seed, Draw, Raised };
+// Paused: the game was paused between two handlers for so long; the times leave it out.
+enum class EventKind : std::uint8_t { Tick, KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Seed, Draw, Raised, Paused };
 
 constexpr bool is_handler_run(EventKind k) {
-  return k != EventKind::Seed && k != EventKind::Draw && k != EventKind::Raised;
+  return k != EventKind::Seed && k != EventKind::Draw && k != EventKind::Raised && k != EventKind::Paused;
 }
 
+// One line of a record. A record may hold a million of them, so each kind
+// keeps only its own values, in shared places: 32 bytes an event.
 struct Event {
+  union {
+    std::uint64_t ms = 0;     // handler runs: time since the record began
+    std::uint64_t paused_us;  // Paused: the pause's length in microseconds
+  };
+  union {
+    int timer = 0;       // Tick: the timer's place in the device's timer table
+    int key;             // KeyDown, KeyUp: virtual-key code
+    std::uint32_t seed;  // Seed
+    ElementId target;    // mouse events
+  };
+  union {
+    int x = 0;  // mouse events
+    int bound;  // Draw: the n of a draw in [0, n)
+  };
+  union {
+    int y = 0;   // mouse events
+    int result;  // Draw
+  };
+  int line = 0;  // where the reader found it; 0 for a record made in play
   EventKind kind = EventKind::Tick;
-  std::uint64_t ms = 0;          // handler runs: time since the record began
-  int timer = 0;                 // Tick: the timer's place in the device's timer table
-  int key = 0;                   // KeyDown, KeyUp: virtual-key code
-  ElementId target = NoElement;  // mouse events
   MouseButton button = MouseButton::Left;
   ShiftState shift{};
-  int x = 0, y = 0;
-  std::uint32_t seed = 0;  // Seed
-  int bound = 0;           // Draw: the n of a draw in [0, n)
-  int result = 0;          // Draw
-  int line = 0;            // where the reader found it; 0 for a record made in play
 };
 
 enum class Ending { GameOver, Acl, Closed };
@@ -78,6 +93,30 @@ std::string to_text(const Record& record);
 // Reads a record; throws RecordError naming the line. Never reads past text,
 // keeps no more than the limits above, and accepts LF or CRLF line ends.
 Record parse_record(std::string_view text);
+
+// Reads a record piece by piece as a file gives it, by parse_record's rules,
+// so that the file's text need not be held besides its events.
+class RecordParser {
+ public:
+  // size_hint: the whole text's length, when it is known.
+  explicit RecordParser(std::size_t size_hint = 0);
+  ~RecordParser();
+  RecordParser(const RecordParser&) = delete;
+  RecordParser& operator=(const RecordParser&) = delete;
+  // The next piece of the text, cut anywhere; throws RecordError.
+  void feed(std::string_view bytes);
+  // The text has ended; throws RecordError.
+  Record finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// The microseconds since local midnight of a start time as the recording
+// program writes it, "2026-12-16T13:03:13.123" (the milliseconds may be left
+// out); nothing for any other text or an impossible date or time.
+std::optional<std::uint64_t> start_microseconds_of_day(std::string_view started);
 
 // Names as the text writes them.
 const char* timer_name(int timer);

@@ -69,8 +69,16 @@ void Recorder::TimerPort::pause() {
 
 void Recorder::TimerPort::resume() {
   if (r_.paused_since_) {
-    r_.paused_total_ += r_.hooks_.now_us() - *r_.paused_since_;
+    const std::uint64_t length = r_.hooks_.now_us() - *r_.paused_since_;
+    r_.paused_total_ += length;
     r_.paused_since_.reset();
+    // The times leave the pause out; the clock that reseeds does not.
+    if (r_.record_) {
+      Event e;
+      e.kind = EventKind::Paused;
+      e.paused_us = length;
+      r_.note(e);
+    }
   }
   inner_.resume();
 }

@@ -66,7 +66,30 @@ void MemoryStore::UpdateInteger(const std::string& section, const std::string& n
   }
 }
 
-Replayer::Replayer(const Record& record) : record_(record), random_(*this) {}
+std::uint32_t seed_at(std::int64_t microsecond) {
+  const std::int64_t of_day = (microsecond % kMicrosecondsPerDay + kMicrosecondsPerDay) % kMicrosecondsPerDay;
+  return static_cast<std::uint32_t>(of_day);
+}
+
+std::int64_t seed_offset_us(std::uint32_t seed, std::int64_t expected) {
+  // The microseconds of one day with this seed repeat every 2^32; of those, the
+  // one nearest the expected time, in the day before it, its own or the next.
+  std::int64_t best = 0;
+  bool found = false;
+  for (const std::int64_t day : {-kMicrosecondsPerDay, std::int64_t{0}, kMicrosecondsPerDay}) {
+    const std::int64_t frame = expected - day;  // the expected time counted from that day's midnight
+    const std::int64_t at = frame + static_cast<std::int32_t>(seed - static_cast<std::uint32_t>(frame));
+    if (at < 0 || at >= kMicrosecondsPerDay) continue;
+    const std::int64_t offset = at - frame;
+    if (!found || (offset < 0 ? -offset : offset) < (best < 0 ? -best : best)) best = offset;
+    found = true;
+  }
+  // Far from any such time: further than any window.
+  return found ? best : std::int64_t{1} << 40;
+}
+
+Replayer::Replayer(const Record& record)
+    : record_(record), random_(*this), started_us_(start_microseconds_of_day(record.started)) {}
 
 void Replayer::prepare(Device& d) {
   device_ = &d;
@@ -112,7 +135,29 @@ void Replayer::RandomPort::reseed() {
     return r_.stop(line, "the game reseeds its generator here, the record does not");
   }
   ++r_.next_;
+  r_.check_seed(*e);
   draws_.seed(e->seed);
+}
+
+void Replayer::check_seed(const Event& e) {
+  if (!started_us_) return stop(e.line, "the record's start time is not a time this program reads");
+  const std::int64_t expected = static_cast<std::int64_t>((*started_us_ + handler_ms_ * 1000 + paused_us_) %
+                                                          static_cast<std::uint64_t>(kMicrosecondsPerDay));
+  const std::int64_t offset = seed_offset_us(e.seed, expected);
+  if (offset < -kSeedEarlyUs || offset > kSeedLateUs) {
+    return stop(e.line, "seed " + std::to_string(e.seed) + " is not the clock's at this time (expected within " +
+                            std::to_string(seed_at(expected - kSeedEarlyUs)) + ".." +
+                            std::to_string(seed_at(expected + kSeedLateUs)) + ")");
+  }
+  seed_offset_min_ = seeds_ == 0 ? offset : std::min(seed_offset_min_, offset);
+  seed_offset_max_ = seeds_ == 0 ? offset : std::max(seed_offset_max_, offset);
+  ++seeds_;
+}
+
+void Replayer::skip_pauses() {
+  while (next_ < record_.events.size() && record_.events[next_].kind == EventKind::Paused) {
+    paused_us_ += record_.events[next_++].paused_us;
+  }
 }
 
 int Replayer::RandomPort::draw(int n) {
@@ -160,6 +205,7 @@ bool Replayer::step() {
   bool raised = false;
   ++next_;
   timers_.set_now(e.ms);
+  handler_ms_ = e.ms;
   try {
     if (e.kind == EventKind::Tick) {
       ++ticks_;
@@ -183,6 +229,7 @@ bool Replayer::step() {
   } else if (raised) {
     ++next_;  // past the line that says so
   }
+  skip_pauses();
   return !mismatch_;
 }
 
@@ -231,13 +278,22 @@ Verdict verify(const Record& record) {
   Device device({replayer.timers(), clock, replayer.random(), sound, replayer.settings(), window});
   device.FormCreate();
   replayer.prepare(device);
-  replayer.run_to_end();
+  FigureWatch figures;
+  while (!replayer.finished()) {
+    const Event& handler = record.events[replayer.position()];
+    if (!replayer.step()) break;
+    figures.after(device, handler);
+  }
   Verdict v;
   v.mismatch = replayer.end_mismatch();
   v.score = device.Score;
   v.ticks = replayer.ticks();
   v.inputs = replayer.inputs();
   v.draws = replayer.draws();
+  v.seeds = replayer.seeds();
+  v.seed_offset_min_us = replayer.seed_offset_min();
+  v.seed_offset_max_us = replayer.seed_offset_max();
+  v.figures = figures.result();
   return v;
 }
 

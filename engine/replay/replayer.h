@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/device.h"
+#include "replay/input_figures.h"
 #include "replay/record.h"
 #include "time_seeded_draws.h"
 
@@ -19,6 +20,22 @@ namespace zampo::replay {
 // How early a tick may be recorded against its timer's schedule: the record
 // keeps whole milliseconds.
 inline constexpr std::uint64_t kTickSlackMs = 2;
+
+// Where a seed must come from: the clock's microseconds of the day when its
+// handler ran, which is the start time plus the handler's time plus the pauses
+// before it. The start time and the handler's time are cut to whole
+// milliseconds, so a seed comes up to about 2 ms after that sum, plus the
+// handler's own run time up to its reseed.
+inline constexpr std::int64_t kSeedEarlyUs = 1000;
+inline constexpr std::int64_t kSeedLateUs = 10000;
+inline constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
+
+// How far the seed's microsecond of the day lies after the expected one
+// (negative: before it), across midnight and the 32-bit wrap of the seed;
+// expected is a microsecond of the day.
+std::int64_t seed_offset_us(std::uint32_t seed, std::int64_t expected);
+// The seed of a microsecond of the day, any count of days before or after.
+std::uint32_t seed_at(std::int64_t microsecond);
 
 // A timer host whose timers tick only when told to.
 class DrivenTimerHost : public PausableTimerHost {
@@ -93,6 +110,8 @@ class Replayer {
   bool step();
   // Runs every handler left.
   void run_to_end();
+  // The place in the record's events of the handler that step() runs next.
+  std::size_t position() const { return next_; }
   const std::optional<Mismatch>& mismatch() const { return mismatch_; }
   // Once finished: how the device's state disagrees with the end line, if it does.
   std::optional<Mismatch> end_mismatch() const;
@@ -100,6 +119,10 @@ class Replayer {
   std::uint64_t ticks() const { return ticks_; }
   std::uint64_t inputs() const { return inputs_; }
   std::uint64_t draws() const { return draws_made_; }
+  std::uint64_t seeds() const { return seeds_; }
+  // The earliest and the latest seed against its expected time, in microseconds.
+  std::int64_t seed_offset_min() const { return seed_offset_min_; }
+  std::int64_t seed_offset_max() const { return seed_offset_max_; }
 
  private:
   class RandomPort : public Random {
@@ -115,6 +138,10 @@ class Replayer {
   };
   // The next event when it is a reseed or draw of the running handler.
   const Event* next_of_handler();
+  // Moves past pause lines, counting their time.
+  void skip_pauses();
+  // Stops unless the seed is the clock's when the running handler ran.
+  void check_seed(const Event& e);
   // Whether the record says that the handler run at next_ raised.
   bool raises() const;
   void stop(int line, std::string what);
@@ -126,13 +153,20 @@ class Replayer {
   Device* device_ = nullptr;
   std::size_t next_ = 0;
   std::optional<Mismatch> mismatch_;
-  std::uint64_t ticks_ = 0, inputs_ = 0, draws_made_ = 0;
+  std::uint64_t ticks_ = 0, inputs_ = 0, draws_made_ = 0, seeds_ = 0;
+  std::optional<std::uint64_t> started_us_;  // the start time's microsecond of the day
+  std::uint64_t handler_ms_ = 0;             // the running handler's time
+  std::uint64_t paused_us_ = 0;              // the pauses so far
+  std::int64_t seed_offset_min_ = 0, seed_offset_max_ = 0;
 };
 
 struct Verdict {
   int score = 0;  // what the replayed game reached
   std::optional<Mismatch> mismatch;
-  std::uint64_t ticks = 0, inputs = 0, draws = 0;
+  std::uint64_t ticks = 0, inputs = 0, draws = 0, seeds = 0;
+  // The earliest and the latest seed against the clock's expected time, in microseconds.
+  std::int64_t seed_offset_min_us = 0, seed_offset_max_us = 0;
+  InputFigures figures;  // how fast the inputs came
   bool consistent() const { return !mismatch.has_value(); }
   bool verified(const Record& r) const { return consistent() && score == r.score; }
 };

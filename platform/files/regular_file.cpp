@@ -26,7 +26,9 @@ FileReadError::FileReadError(Kind kind, const std::filesystem::path& file, int e
       kind_(kind),
       error_number_(error_number) {}
 
-RegularFile read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+mode_t read_regular_file_in_pieces(const std::filesystem::path& file, std::size_t max_bytes,
+                                   const std::function<void(std::size_t)>& sized,
+                                   const std::function<void(std::string_view)>& piece) {
   using Kind = FileReadError::Kind;
   // Non-blocking, so that a FIFO without a writer cannot hold the open.
   const Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -38,21 +40,29 @@ RegularFile read_regular_file(const std::filesystem::path& file, std::size_t max
   if (::fstat(fd.get(), &st) != 0) throw FileReadError(Kind::CannotOpen, file, errno);
   if (!S_ISREG(st.st_mode)) throw FileReadError(Kind::NotRegular, file, 0);
   if (static_cast<std::size_t>(st.st_size) > max_bytes) throw FileReadError(Kind::TooLarge, file, 0);
-  RegularFile result;
-  result.mode = st.st_mode & 07777;
-  result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  sized(static_cast<std::size_t>(st.st_size));
   // The size may change under us; never read past the limit whatever it says.
   char buffer[16384];
+  std::size_t total = 0;
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw FileReadError(Kind::ReadFailed, file, errno);
     }
-    if (n == 0) return result;
-    result.bytes.append(buffer, static_cast<std::size_t>(n));
-    if (result.bytes.size() > max_bytes) throw FileReadError(Kind::TooLarge, file, 0);
+    if (n == 0) return st.st_mode & 07777;
+    total += static_cast<std::size_t>(n);
+    if (total > max_bytes) throw FileReadError(Kind::TooLarge, file, 0);
+    piece(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
+}
+
+RegularFile read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+  RegularFile result;
+  result.mode = read_regular_file_in_pieces(
+      file, max_bytes, [&](std::size_t size) { result.bytes.reserve(size); },
+      [&](std::string_view piece) { result.bytes.append(piece); });
+  return result;
 }
 
 }  // namespace zampo

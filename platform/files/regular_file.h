@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zampo {
 
@@ -58,5 +60,12 @@ struct RegularFile {
 // The whole file, at most max_bytes of it, else FileReadError. A link is
 // followed; its target has to be a regular file too.
 RegularFile read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+// The same file handed over piece by piece, so that it need not be held
+// whole: sized is told the file's size before the first piece. Returns the
+// permission bits.
+mode_t read_regular_file_in_pieces(const std::filesystem::path& file, std::size_t max_bytes,
+                                   const std::function<void(std::size_t)>& sized,
+                                   const std::function<void(std::string_view)>& piece);
 
 }  // namespace zampo

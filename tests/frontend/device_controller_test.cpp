@@ -344,7 +344,7 @@ class DeviceControllerTest : public QObject {
                                  {},
                                  &random,
                                  replay::RecorderHooks{[&] { return timers.now() * 1000; },
-                                                       [] { return std::string("2026-01-02T10:00:00"); },
+                                                       [&] { return random.started_at(); },
                                                        "test",
                                                        [&](replay::Record&& r) { records.push_back(std::move(r)); },
                                                        {}}}};

@@ -114,6 +114,16 @@ class OptionsTest : public QObject {
     QTest::newRow("--verify of a record")
         << QStringList{"--verify", ZAMPO_SHORT_RECORD} << 0 << "every tick and draw matched\nrerun"
         << "";
+    // Two presses of two keys, the first 8 s in; no note struck.
+    QTest::newRow("--verify's figures")
+        << QStringList{"--verify", ZAMPO_SHORT_RECORD} << 0
+        << " times real time\n"
+           "seeds 7: from 0 to 18 us after their handlers' times on the clock (allowed -1000 to 10000)\n"
+           "presses 2; the shortest gap between two presses of one key: none\n"
+           "the shortest time from a note in row 4 to the strike that knocks it: none\n"
+           "the busiest second (a window sliding over the presses): 1 presses, from 0:08.000\n"
+           "verified\n"
+        << "";
   }
   void theProgramAnswersWithoutADisplay() {
     QFETCH(QStringList, arguments);

@@ -2,6 +2,7 @@
 // recorder begins and ends a record.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "recorded_game.h"
@@ -67,7 +68,8 @@ struct Broken {
 
 TEST(RecordText, ABrokenFileIsAnErrorNamingItsLine) {
   const std::string end = "end game-over duration 9000 score 3\n";
-  const std::string header_to_hiscore = "zampo-replay 1\nvariant A\nprogram 1.0.0\nstarted x\n";
+  const std::string header_to_program = "zampo-replay 1\nvariant A\nprogram 1.0.0\n";
+  const std::string header_to_hiscore = "zampo-replay 1\nvariant A\nprogram 1.0.0\nstarted 2026-01-02T10:00:00\n";
   const Broken cases[] = {
       {"empty", "", 1, "empty"},
       {"another kind of file", "[HKEY_CURRENT_USER]\n", 1, "not a replay"},
@@ -96,6 +98,17 @@ TEST(RecordText, ABrokenFileIsAnErrorNamingItsLine) {
       {"a line too long", kHeader + kBody + std::string(5000, '7') + "\n" + end, 15, "longer than"},
       {"an end that does not add up", kHeader + kBody + "end game-over duration 10 score 3\n", 15, "duration"},
       {"an end of no kind", kHeader + kBody + "end stopped duration 9000 score 3\n", 15, "game-over, acl or closed"},
+      {"a start of no time", header_to_program + "started garbage\n", 4, "start time"},
+      {"a start left out", header_to_program + "started -\n", 4, "start time"},
+      {"a start with a space", header_to_program + "started 2026-12-16 13:03:13.123\n", 4, "takes 1 value"},
+      {"a start of no leap year", header_to_program + "started 2026-02-29T10:00:00.000\n", 4, "start time"},
+      {"a start at hour 24", header_to_program + "started 2026-12-16T24:00:00.000\n", 4, "start time"},
+      {"a start's thirteenth month", header_to_program + "started 2026-13-01T10:00:00.000\n", 4, "start time"},
+      {"a start in microseconds", header_to_program + "started 2026-12-16T13:03:13.123456\n", 4, "start time"},
+      {"a start with its zone", header_to_program + "started 2026-12-16T13:03:13.123+01:00\n", 4, "start time"},
+      {"a start without a leading zero", header_to_program + "started 2026-1-16T13:03:13.123\n", 4, "start time"},
+      {"a pause before the game", kHeader + "paused 10\n" + end, 8, "begins with the left release"},
+      {"a pause in words", kHeader + kBody + "paused long\n" + end, 15, "pause"},
   };
   for (const Broken& c : cases) {
     try {
@@ -106,6 +119,53 @@ TEST(RecordText, ABrokenFileIsAnErrorNamingItsLine) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
     }
+  }
+}
+
+TEST(RecordText, StartTimesAsTheRecordingProgramWritesThem) {
+  const struct {
+    const char* text;
+    std::uint64_t us;
+  } cases[] = {
+      {"2026-12-16T13:03:13.123", 46'993'123'000},
+      {"2026-01-02T10:00:00", 36'000'000'000},  // without the milliseconds: at the second
+      {"2026-12-16T00:00:00.000", 0},
+      {"2028-02-29T23:59:59.999", 86'399'999'000},
+      {"2000-02-29T12:00:00.000", 43'200'000'000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(start_microseconds_of_day(c.text), std::optional<std::uint64_t>(c.us)) << c.text;
+  for (const char* bad : {"1900-02-29T12:00:00.000", "2026-04-31T12:00:00.000", "2026-12-16T12:60:00.000",
+                          "2026-12-16T12:00:60.000", "2026-12-16T12:00:00.", "2026-12-16T12:00:00.12", ""}) {
+    EXPECT_FALSE(start_microseconds_of_day(bad).has_value()) << bad;
+  }
+}
+
+TEST(RecordText, ReadsTheSameInPiecesCutAnywhere) {
+  const std::string text =
+      kHeader + kBody + "paused 1500000\n" + "8000 key-down 37\n" + "end game-over duration 9000 score 3\n";
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& whole : {text, crlf}) {
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      RecordParser parser;
+      parser.feed(std::string_view(whole).substr(0, cut));
+      parser.feed(std::string_view(whole).substr(cut));
+      EXPECT_EQ(to_text(parser.finish()), text) << "cut at " << cut;
+    }
+    RecordParser bytes;
+    for (char c : whole) bytes.feed(std::string_view(&c, 1));
+    EXPECT_EQ(to_text(bytes.finish()), text);
+  }
+  // A line too long is refused as soon as it is, whatever the pieces.
+  RecordParser parser;
+  parser.feed(kHeader + kBody);
+  try {
+    for (int i = 0; i < 5000; ++i) parser.feed("7");
+    ADD_FAILURE() << "a line of 5000 bytes read";
+  } catch (const RecordError& e) {
+    EXPECT_EQ(e.line(), 15);
+    EXPECT_NE(std::string(e.what()).find("longer than"), std::string::npos) << e.what();
   }
 }
 
@@ -163,7 +223,9 @@ TEST(Recorder, LeavesPausesOutOfItsTimesAndEndsAtClose) {
   EXPECT_EQ(r.ending, Ending::Closed);
   EXPECT_EQ(r.duration_ms, 1000u);
   EXPECT_LE(r.events.back().ms, 1000u);
-  const Record read = parse_record(to_text(r));
+  const std::string text = to_text(r);
+  EXPECT_NE(text.find("\npaused 60000000\n"), std::string::npos) << "the clock went on meanwhile";
+  const Record read = parse_record(text);
   EXPECT_EQ(read.events.size(), r.events.size());
 }
 
