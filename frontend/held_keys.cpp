@@ -30,11 +30,6 @@ HeldKeys::HeldKeys(TimerHost& timers, KeySink sink, RepeatTiming timing, KeyRele
       settle_timer_(timers_.add_timer([this] { settle(); })),
       repeat_timer_(timers_.add_timer([this] { repeat_tick(); })) {}
 
-bool HeldKeys::down(int virtual_key) const {
-  const auto k = keys_.find(virtual_key);
-  return k != keys_.end() && k->second.down;
-}
-
 HeldKeys::Press HeldKeys::press(int virtual_key, std::uint64_t time, bool auto_repeat) {
   Key& k = keys_[virtual_key];
   const bool paired = releases_ == KeyReleases::Checked && time != 0 && k.released && time >= k.release_time &&

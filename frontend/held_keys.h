@@ -89,8 +89,6 @@ class HeldKeys {
   // repeats, and the keys held count as up without a release for the device.
   void focus_lost();
 
-  bool down(int virtual_key) const;
-
  private:
   struct Key {
     bool down = false;

@@ -183,7 +183,7 @@ class Device {
   void TimerOver2Timer();
   // Counts a miss: play resumes on platform 2, or the third starts the game over.
   void TogliVita();
-  // The miss-clearing blink of TimerBlink (game/bonus.cpp).
+  // The miss-clearing blink of TimerBlink (device/bonus.cpp).
   void blink_miss_clear();
 
   // --- index tables (1-based where the game counts from 1; entry 0 is no element) ---
