@@ -349,14 +349,24 @@ void RecordParser::State::line(std::string_view text) {
   body_line();
 }
 
+namespace {
+
+bool readable_version(std::string_view word) {
+  for (int v = kOldestFormatVersion; v <= kFormatVersion; ++v)
+    if (word == std::to_string(v)) return true;
+  return false;
+}
+
+}  // namespace
+
 void RecordParser::State::header_line() {
   const auto& w = r.words();
   switch (header_lines++) {
     case 0:
       if (w.size() != 2 || w[0] != kMagic) r.fail("not a replay: it does not begin with \"zampo-replay\"");
-      if (w[1] != std::to_string(kFormatVersion)) {
+      if (!readable_version(w[1])) {
         r.fail("format version \"" + std::string(w[1]) + "\" is not one this program reads (it reads " +
-               std::to_string(kFormatVersion) + ")");
+               std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion) + ")");
       }
       break;
     case 1:

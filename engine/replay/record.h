@@ -18,7 +18,9 @@
 
 namespace zampo::replay {
 
-inline constexpr int kFormatVersion = 1;
+// Version 2 adds the `paused` line; a version 1 record, which has none, reads as before.
+inline constexpr int kFormatVersion = 2;
+inline constexpr int kOldestFormatVersion = 1;
 inline constexpr const char* kMagic = "zampo-replay";
 
 // Limits a record must keep to be read at all: far above any game a person

@@ -12,7 +12,7 @@ namespace zampo::replay {
 namespace {
 
 const std::string kHeader =
-    "zampo-replay 1\n"
+    "zampo-replay 2\n"
     "variant A\n"
     "program 1.0.0\n"
     "started 2026-01-02T10:00:00\n"
@@ -73,7 +73,8 @@ TEST(RecordText, ABrokenFileIsAnErrorNamingItsLine) {
   const Broken cases[] = {
       {"empty", "", 1, "empty"},
       {"another kind of file", "[HKEY_CURRENT_USER]\n", 1, "not a replay"},
-      {"a later format", "zampo-replay 2\n", 1, "format version"},
+      {"a later format", "zampo-replay 3\n", 1, "format version"},
+      {"a format before any", "zampo-replay 0\n", 1, "format version"},
       {"cut in the header", "zampo-replay 1\nvariant A\n", 3, "ends inside its header"},
       {"a third variant", "zampo-replay 1\nvariant C\n", 2, "A or B"},
       {"a high score in words", header_to_hiscore + "hiscore twelve\n", 5, "high score"},
