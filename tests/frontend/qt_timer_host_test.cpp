@@ -24,6 +24,22 @@ std::uint64_t time_scale() {
   return scale > 1 ? static_cast<std::uint64_t>(scale) : 1;
 }
 
+// The case's intervals stretched as its times are.
+class StretchedHost : public PausableTimerHost {
+ public:
+  StretchedHost(PausableTimerHost& host, unsigned scale) : host_(host), scale_(scale) {}
+  int add_timer(Tick tick) override { return host_.add_timer(std::move(tick)); }
+  void arm(int id, unsigned interval_ms) override { host_.arm(id, interval_ms * scale_); }
+  void disarm(int id) override { host_.disarm(id); }
+  void pause() override { host_.pause(); }
+  void resume() override { host_.resume(); }
+  bool paused() const override { return host_.paused(); }
+
+ private:
+  PausableTimerHost& host_;
+  unsigned scale_;
+};
+
 class RealTimePlayer {
  public:
   explicit RealTimePlayer(const TimerCase& c) : c(c) {}
@@ -77,7 +93,8 @@ class RealTimePlayer {
 };
 
 std::vector<TimerCase::Tick> RealTimePlayer::play() {
-  QtTimerHost host;
+  QtTimerHost real;
+  StretchedHost host(real, static_cast<unsigned>(scale));
   std::vector<TimerCase::Tick> ticks;
   for (int id = 0; id < c.timers(); ++id) {
     host.add_timer([&, id] {
