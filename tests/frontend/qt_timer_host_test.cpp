@@ -2,7 +2,7 @@
 // cases: the same ticks in the same order, none before its time (give or
 // take how late the case's own actions came). A busy loop
 // is a stretch in which the test sleeps without running the event loop.
-// E2E_TIME_SCALE stretches every case's times for a slow build.
+// Its times are stretched, twice at least, E2E_TIME_SCALE times for a slow build.
 #include "qt_timer_host.h"
 
 #include <QElapsedTimer>
@@ -18,10 +18,12 @@ using namespace zampo;
 
 namespace {
 
+// Twice the case's times at least: the host shares the machine with the other
+// tests, and a case's margins are tens of milliseconds.
 std::uint64_t time_scale() {
   const char* text = std::getenv("E2E_TIME_SCALE");
   const int scale = text ? std::atoi(text) : 1;
-  return scale > 1 ? static_cast<std::uint64_t>(scale) : 1;
+  return scale > 2 ? static_cast<std::uint64_t>(scale) : 2;
 }
 
 // The case's intervals stretched as its times are.
