@@ -1,8 +1,10 @@
 #pragma once
-// The settings store's reading rule for an integer, shared by every store
-// (the settings file, the test doubles, a browser's storage): an optional sign
-// and decimal digits, nothing else, within the 32-bit signed range.
+// The reading rule for an integer kept as decimal text: an optional sign and
+// decimal digits, nothing else, within the 32-bit signed range. The settings
+// stores all read by it (the settings file, the test doubles, and the page's
+// storage through the binding), and so does the record reader.
 
+#include <optional>
 #include <string_view>
 
 namespace zampo {
@@ -23,5 +25,16 @@ inline bool parse_int32(std::string_view text, int& out) {
   out = static_cast<int>(v);
   return true;
 }
+
+// The integer a store's text value holds: its text up to the first NUL (where
+// a registry string ends) read by parse_int32; nothing when that is no integer.
+inline std::optional<int> stored_integer(std::string_view text) {
+  int value = 0;
+  if (parse_int32(text.substr(0, text.find('\0')), value)) return value;
+  return std::nullopt;
+}
+
+// What a store reads for a text value: the integer it holds, else def.
+inline int read_integer_text(std::string_view text, int def) { return stored_integer(text).value_or(def); }
 
 }  // namespace zampo

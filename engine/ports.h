@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "settings/setting_specs.h"
 
 namespace zampo {
 
@@ -112,7 +113,7 @@ class SettingsStore {
   // Creates the key if it is missing; a key that cannot be created is not an error.
   virtual void open_or_create_key() noexcept = 0;
   // The stored integer, or def when the value is missing or not a 32-bit decimal
-  // text; throws SettingsError when the value exists with another type.
+  // text (read_integer_text in decimal_text.h); throws SettingsError when the value exists with another type.
   virtual int ReadInteger(const std::string& section, const std::string& name, int def) = 0;
   // Stores value at once; throws SettingsError when it cannot.
   virtual void WriteInteger(const std::string& section, const std::string& name, int value) = 0;
@@ -128,21 +129,10 @@ class SettingsStore {
   virtual void UpdateInteger(const std::string& section, const std::string& name, const Update& update) = 0;
 };
 
-// One value of the settings key, described once: its name, what it reads as
-// when it is missing or unusable, and the range of values that read as
-// themselves. The engine's values are below; the front end keeps its own.
-struct SettingSpec {
-  const char* name;
-  int fallback;
-  int min;
-  int max;
-  constexpr bool holds(int value) const { return value >= min && value <= max; }
-};
-
-// The stored value under the store's reading rules; one outside the range reads as the fallback.
+// An integer value of the table in settings/setting_specs.h, under the
+// store's reading rules; one outside the value's range reads as its default.
 inline int read_setting(SettingsStore& store, const SettingSpec& setting) {
-  const int value = store.ReadInteger("", setting.name, setting.fallback);
-  return setting.holds(value) ? value : setting.fallback;
+  return setting.reads_as(store.ReadInteger("", setting.name, setting.fallback));
 }
 
 inline void write_setting(SettingsStore& store, const SettingSpec& setting, int value) {
@@ -155,13 +145,6 @@ inline void update_setting(SettingsStore& store, const SettingSpec& setting, con
     return update(stored && setting.holds(*stored) ? stored : std::nullopt);
   });
 }
-
-namespace setting {
-// The best scores of Game A and Game B. The game writes 0 to 999, but any
-// 32-bit value found reads as itself.
-inline constexpr SettingSpec kHiScoreA{"HiScoreA", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-inline constexpr SettingSpec kHiScoreB{"HiScoreB", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-}  // namespace setting
 
 // ---------------------------------------------------------------------------
 // Window. The game window's place on the desktop, which dragging moves.

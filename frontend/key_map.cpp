@@ -8,13 +8,14 @@
 
 #include "file_settings.h"
 #include "input.h"
+#include "settings/setting_specs.h"
 
 namespace zampo {
 
 const KeyBinding kKeyBindings[3] = {
-    {"KeysLeft", "Left", keys::kLeft},
-    {"KeysRight", "Right", keys::kRight},
-    {"KeysHit", "Control", keys::kControl},
+    {setting::kKeysLeft.name, setting::kKeysLeft.text_fallback, keys::kLeft},
+    {setting::kKeysRight.name, setting::kKeysRight.text_fallback, keys::kRight},
+    {setting::kKeysHit.name, setting::kKeysHit.text_fallback, keys::kControl},
 };
 
 bool is_reserved_key(int qt_key) {

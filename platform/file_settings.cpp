@@ -49,8 +49,7 @@ void update(const fs::path& file, Change change) {
 // The integer a text value of the key holds; nothing for any other value.
 std::optional<int> integer_in(const SettingsText& text, const std::string& name) {
   const ValueLookup v = find_value(text, name);
-  int result = 0;
-  if (v.kind == ValueLookup::Kind::Text && parse_int32(v.text, result)) return result;
+  if (v.kind == ValueLookup::Kind::Text) return stored_integer(v.text);
   return std::nullopt;
 }
 
@@ -95,8 +94,7 @@ std::optional<std::string> FileSettings::read_text(const std::string& name) {
 
 int FileSettings::ReadInteger(const std::string&, const std::string& name, int def) {
   const auto text = read_text(name);
-  int result = 0;
-  return text && parse_int32(*text, result) ? result : def;
+  return text ? read_integer_text(*text, def) : def;
 }
 
 void FileSettings::WriteInteger(const std::string&, const std::string& name, int value) {
@@ -128,8 +126,7 @@ void FileSettings::UpdateInteger(const std::string&, const std::string& name, co
     // a write made apart would be, only a write asked for fails.
     std::optional<int> stored;
     try {
-      int value = 0;
-      if (const auto text = read_text(name); text && parse_int32(*text, value)) stored = value;
+      if (const auto text = read_text(name)) stored = stored_integer(*text);
     } catch (const SettingsError&) {
       // Read as nothing stored.
     }

@@ -97,8 +97,7 @@ class MemorySettings : public SettingsStore {
     const auto key = lower(name);
     if (other_type.count(key)) throw SettingsError("Invalid data type for '" + name + "'");
     auto it = text.find(key);
-    int value = 0;
-    return it != text.end() && parse_int32(it->second, value) ? value : def;
+    return it != text.end() ? read_integer_text(it->second, def) : def;
   }
   void WriteInteger(const std::string&, const std::string& name, int value) override {
     if (fail_writes) throw SettingsError("Failed to set data for '" + name + "'");
@@ -109,9 +108,8 @@ class MemorySettings : public SettingsStore {
   void UpdateInteger(const std::string& section, const std::string& name, const Update& update) override {
     const auto key = lower(name);
     const auto it = text.find(key);
-    int value = 0;
     std::optional<int> stored;
-    if (!other_type.count(key) && it != text.end() && parse_int32(it->second, value)) stored = value;
+    if (!other_type.count(key) && it != text.end()) stored = stored_integer(it->second);
     if (const auto changed = update(stored)) WriteInteger(section, name, *changed);
   }
 };

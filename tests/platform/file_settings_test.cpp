@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "fakes.h"
+#include "integer_text_cases.h"
 #include "settings_file_io.h"
 #include "system_services.h"
 #include "utf16_bytes.h"
@@ -56,36 +57,23 @@ class FileSettingsTest : public ::testing::Test {
   fs::path dir_, file_;
 };
 
-// The in-memory store of the tests reads by the same rule as the file.
+// The file and the in-memory store of the tests read by the one rule, held to
+// the table of cases the page's store is held to as well.
 TEST_F(FileSettingsTest, ReadingRulesOfTheFileAndOfTheTestsStore) {
-  struct Case {
-    const char* stored;  // line after the name, or null for no value
-    int expected;
-  };
-  const Case cases[] = {
-      {nullptr, 33},    // missing: default
-      {"\"\"", 33},     // empty text
-      {"\"12a\"", 33},  // trailing letter
-      {"\" 12\"", 33},  // blanks are not part of the form
-      {"\"-5\"", -5},   // a negative number reads as itself
-      {"\"+8\"", 8},
-      {"\"0\"", 0},
-      {"\"999\"", 999},
-      {"\"2147483647\"", 2147483647},
-      {"\"-2147483648\"", -2147483647 - 1},
-      {"\"2147483648\"", 33},  // outside the 32-bit range
-      {"\"-\"", 33},
-      {"\"12 \"", 33},
-      {"\"0x1A\"", 33},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored ? c.stored : "(missing)");
-    write_file(c.stored ? std::string("\"HiscoreA\"=") + c.stored + "\n" : "");
+  for (const IntegerTextCase& c : integer_text_cases()) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    std::string line;
+    if (c.text) {
+      line = "\"HiScoreA\"=\"";
+      for (const char ch : *c.text) line += ch == '"' || ch == '\\' ? std::string{'\\', ch} : std::string{ch};
+      line += "\"\n";
+    }
+    write_file(line);
     FileSettings s(file_);
-    EXPECT_EQ(s.ReadInteger("", "HiscoreA", 33), c.expected);
+    EXPECT_EQ(s.ReadInteger("", "HiscoreA", IntegerTextCase::kDefault), c.value);
     testing::MemorySettings memory;
-    if (c.stored) memory.text["hiscorea"] = std::string(c.stored).substr(1, std::strlen(c.stored) - 2);
-    EXPECT_EQ(memory.ReadInteger("", "HiscoreA", 33), c.expected);
+    if (c.text) memory.text["hiscorea"] = *c.text;
+    EXPECT_EQ(memory.ReadInteger("", "HiscoreA", IntegerTextCase::kDefault), c.value);
   }
 }
 

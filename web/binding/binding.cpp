@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "device/device.h"
 #include "pause/pause_gate.h"
 #include "replay/delivery.h"
+#include "settings/setting_specs.h"
 
 namespace zampo::web {
 
@@ -128,6 +130,54 @@ val timer_names() {
   val list = val::array();
   for (const TimerRow& row : kTimerRows) list.call<void>("push", std::string(row.name));
   return list;
+}
+
+// The table of stored values: {name, type ('integer' or 'text'), fallback
+// (a number or a text), min and max (integers), desktop, page}.
+val setting_specs() {
+  val list = val::array();
+  for (const SettingSpec& spec : kSettingSpecs) {
+    const bool integer = spec.type == SettingType::Integer;
+    val s = val::object();
+    s.set("name", std::string(spec.name));
+    s.set("type", std::string(integer ? "integer" : "text"));
+    if (integer) {
+      s.set("fallback", spec.fallback);
+      s.set("min", spec.min);
+      s.set("max", spec.max);
+    } else {
+      s.set("fallback", std::string(spec.text_fallback));
+    }
+    s.set("desktop", spec.kept_by(kDesktop));
+    s.set("page", spec.kept_by(kPage));
+    list.call<void>("push", s);
+  }
+  return list;
+}
+
+namespace {
+// A stored text as the page hands it over: a string, or null for none.
+std::optional<std::string> stored_text(const val& text) {
+  if (!text.isString()) return std::nullopt;
+  return text.as<std::string>();
+}
+}  // namespace
+
+// The stores' reading rule: the integer a stored text (null: none) holds, else def (any value).
+val read_integer_text_value(val text, val def) {
+  const auto stored = stored_text(text);
+  const auto value = stored ? stored_integer(*stored) : std::nullopt;
+  return value ? val(*value) : def;
+}
+
+// What an integer value of the table reads as from its stored text (null:
+// none): the integer it holds within the value's range, else the value's
+// default; null when the table has no integer value of that name.
+val read_setting_text(const std::string& name, val text) {
+  const SettingSpec* spec = find_setting(name);
+  if (!spec || spec->type != SettingType::Integer) return val::null();
+  const auto stored = stored_text(text);
+  return val(spec->reads_as_text(stored ? std::optional<std::string_view>(*stored) : std::nullopt));
 }
 
 // host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
@@ -262,6 +312,9 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
+  emscripten::function("settingSpecs", &setting_specs);
+  emscripten::function("readIntegerText", &read_integer_text_value);
+  emscripten::function("readSettingText", &read_setting_text);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()
       .function("arm", &WebTimers::arm)

@@ -5,7 +5,6 @@
 import createEngineModule from './engine_wasm.js';
 import { AssetError, fetchOwn } from './assets.js';
 import { TimerWaker } from './timers.js';
-import { settings as settingValues } from './storage.js';
 
 let modulePromise = null;
 
@@ -99,7 +98,7 @@ export const silentLibrary = {
 };
 
 export class Engine {
-  // module: from loadEngineModule(). settings: a WebSettingsStore. sound: a
+  // module: from loadEngineModule(). settings: a WebSettingsStore on it. sound: a
   // WebSoundLibrary (silentLibrary until setSoundLibrary). onChange(rects) receives the dirty
   // rectangles after each entry point, onError(text) what a handler raised,
   // onState(paused, muted) each pause, resume, mute and unmute.
@@ -141,8 +140,8 @@ export class Engine {
   formCreate() {
     this.#call(() => this.device.formCreate());
     try {
-      this.device.setPauseWhenInactive(this.store.read(settingValues.pauseWhenInactive) !== 0);
-      this.#applyMute(this.store.read(settingValues.muted) !== 0);
+      this.device.setPauseWhenInactive(this.store.read('PauseWhenInactive') !== 0);
+      this.#applyMute(this.store.read('Muted') !== 0);
     } catch {
       // As above.
     }
@@ -185,7 +184,7 @@ export class Engine {
   toggleMute() {
     this.#applyMute(!this.muted);
     try {
-      this.store.write(settingValues.muted, this.muted ? 1 : 0);
+      this.store.write('Muted', this.muted ? 1 : 0);
     } catch {
       // Shown once by the store; the page plays on.
     }

@@ -4,7 +4,7 @@
 // reaches the engine here; keys, touch, the game controller, the launcher,
 // the menus and the boxes are modules of their own, wired together here.
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
-import { WebSettingsStore, settings as settingValues } from './storage.js';
+import { WebSettingsStore } from './storage.js';
 import { loadPhoto, loadPictures, photos, preloadSamples } from './assets.js';
 import { WebSoundLibrary, beep, resumeOnFirstGesture } from './sound.js';
 import { showLauncher } from './launcher.js';
@@ -174,12 +174,14 @@ export function showGameState(paused, muted) {
 // device. Exit starts the page afresh, which shows the launcher again.
 // ---------------------------------------------------------------------------
 async function main() {
-  const store = new WebSettingsStore({ onFirstError: (text) => showMessageBox(text) });
   // The launcher's photograph comes while the engine compiles.
   const launcherPhoto = loadPhoto(photos.piccina);
   launcherPhoto.catch(() => {}); // reported where it is awaited
+  const module = await loadEngineModule();
+  // The store reads by the engine's table and rule, so it comes with the engine.
+  const store = new WebSettingsStore({ engine: module, onFirstError: (text) => showMessageBox(text) });
   let view = null;
-  const engine = new Engine(await loadEngineModule(), {
+  const engine = new Engine(module, {
     settings: store,
     onChange: (rects) => view && view.invalidateRects(rects),
     // The engine raises only the store's failures, which the store has shown once already.
@@ -209,23 +211,24 @@ async function main() {
   const canvas = document.getElementById('device');
   view = new DeviceView(canvas, engine, new Map());
   page.view = view;
+  const zoomSpec = store.spec('Zoom');
   const layout = () => {
     const dpr = window.devicePixelRatio || 1;
-    const fit = fittingZoom(deviceWidth, deviceHeight, window.innerWidth, window.innerHeight, dpr);
+    const fit = fittingZoom(deviceWidth, deviceHeight, window.innerWidth, window.innerHeight, dpr, zoomSpec);
     let stored = null;
     try {
-      stored = store.readInteger('', settingValues.zoom.name, 0);
+      stored = store.readInteger('', zoomSpec.name, null);
     } catch {
       // The store has said why once; the window decides.
     }
-    page.zoom = chooseZoom(stored, fit);
+    page.zoom = chooseZoom(stored, fit, zoomSpec);
     view.setScale(sizeCanvas(canvas, deviceWidth, deviceHeight, page.zoom, dpr).scale);
   };
   // ?zoom=2 asks for a zoom, as the desktop's --zoom does, and keeps it for later visits.
   const asked = Number(new URLSearchParams(location.search).get('zoom'));
-  if (Number.isInteger(asked) && asked >= settingValues.zoom.min && asked <= settingValues.zoom.max) {
+  if (Number.isInteger(asked) && asked >= zoomSpec.min && asked <= zoomSpec.max) {
     try {
-      store.write(settingValues.zoom, asked);
+      store.write('Zoom', asked);
     } catch {
       // As above.
     }
@@ -276,7 +279,7 @@ async function main() {
       returnKeysWhenHidden(about.element);
     }
     try {
-      store.write(settingValues.soundMode, soundMode);
+      store.write('SoundMode', soundMode);
     } catch {
       // Shown once by the store; the game plays on.
     }
@@ -285,7 +288,7 @@ async function main() {
       if (!engine.startSound(webAudioOutput)) {
         engine.releaseSound();
         try {
-          store.write(settingValues.soundMode, -1);
+          store.write('SoundMode', -1);
         } catch {
           // As above.
         }
@@ -316,7 +319,7 @@ async function main() {
   };
   let storedSoundMode = -1;
   try {
-    storedSoundMode = store.read(settingValues.soundMode);
+    storedSoundMode = store.read('SoundMode');
   } catch {
     // Shown once by the store; the list starts without a choice.
   }

@@ -1,8 +1,10 @@
 // The settings key in the browser's localStorage: one item per value, named
 // "ZampoVistalunga/" + the value's name, holding its decimal text. Names match
-// without regard to case, as in the desktop program's settings file; the text
-// reads as an integer only when it is an optional sign and decimal digits
-// within the 32-bit signed range.
+// without regard to case, as in the desktop program's settings file. Which
+// values there are, their defaults and ranges, and the rule that reads an
+// integer from a text are the engine's: its table of values and its reading
+// rule, through the binding. A store is therefore made once the engine's
+// module is loaded; nothing reads a setting before.
 
 export const keyPrefix = 'ZampoVistalunga/';
 
@@ -13,36 +15,38 @@ export class SettingsError extends Error {
   }
 }
 
-// The integer that text stands for, or null: the desktop store's rule.
-export function parseInt32(text) {
-  if (!/^[+-]?[0-9]+$/.test(text)) return null;
-  const value = Number(text);
-  return value >= -2147483648 && value <= 2147483647 ? value : null;
+// The engine's table of stored values, as plain objects: {name, type
+// ('integer' or 'text'), fallback, min, max (integers), desktop, page}.
+export function settingSpecs(engine) {
+  const list = engine.settingSpecs();
+  return Array.from({ length: list.length }, (_, i) => list[i]);
 }
-
-// A value of the front end: its name, what it reads as when missing or
-// unusable, and the range that reads as itself.
-export const settings = {
-  soundMode: { name: 'SoundMode', fallback: -1, min: -1, max: 2 },
-  zoom: { name: 'Zoom', fallback: 1, min: 1, max: 4 },
-  hiScoreA: { name: 'HiScoreA', fallback: 0, min: -2147483648, max: 2147483647 },
-  hiScoreB: { name: 'HiScoreB', fallback: 0, min: -2147483648, max: 2147483647 },
-  muted: { name: 'Muted', fallback: 0, min: 0, max: 1 },
-  pauseWhenInactive: { name: 'PauseWhenInactive', fallback: 0, min: 0, max: 1 },
-};
 
 function browserStorage() {
   return globalThis.localStorage; // reading it throws where storage is refused
 }
 
 export class WebSettingsStore {
-  // storage: a Storage (localStorage by default; a function giving one is
-  // called on each use, so that refused access fails the call that needs it).
-  // onFirstError(message) runs for the first failure only; every failure throws.
-  constructor({ storage = browserStorage, onFirstError = () => {} } = {}) {
+  // engine: the engine's module (loadEngineModule()), whose table and reading
+  // rule the store keeps to. storage: a Storage (localStorage by default; a
+  // function giving one is called on each use, so that refused access fails
+  // the call that needs it). onFirstError(message) runs for the first failure
+  // only; every failure throws.
+  constructor({ engine, storage = browserStorage, onFirstError = () => {} } = {}) {
+    if (!engine?.readIntegerText) throw new TypeError('a settings store needs the engine module');
+    this.engine = engine;
+    this.specs = new Map(settingSpecs(engine).map((spec) => [spec.name.toLowerCase(), spec]));
     this.storage = typeof storage === 'function' ? storage : () => storage;
     this.onFirstError = onFirstError;
     this.failed = false;
+  }
+
+  // The engine's description of a value the page keeps, by its name in any
+  // case; a name the table does not give the page is a mistake of the caller.
+  spec(name) {
+    const spec = this.specs.get(String(name).toLowerCase());
+    if (!spec || !spec.page) throw new TypeError(`the page keeps no setting named ${name}`);
+    return spec;
   }
 
   // Nothing to create: a missing item reads as its default.
@@ -60,10 +64,7 @@ export class WebSettingsStore {
   }
 
   readInteger(section, name, def) {
-    const text = this.readText(name);
-    if (text === null) return def;
-    const value = parseInt32(text.split('\0')[0]);
-    return value === null ? def : value;
+    return this.engine.readIntegerText(this.readText(name), def);
   }
 
   // The integer stored under name, or null when there is none, it is not one,
@@ -78,7 +79,7 @@ export class WebSettingsStore {
     } catch {
       return null;
     }
-    return text === null ? null : parseInt32(text.split('\0')[0]);
+    return this.engine.readIntegerText(text, null);
   }
 
   writeInteger(section, name, value) {
@@ -92,14 +93,16 @@ export class WebSettingsStore {
     }
   }
 
-  // The value of a described setting, or its fallback when outside its range.
-  read(setting) {
-    const value = this.readInteger('', setting.name, setting.fallback);
-    return value >= setting.min && value <= setting.max ? value : setting.fallback;
+  // An integer value the page keeps, by its name, as the engine reads it: its
+  // default when it is missing, unusable or outside its range.
+  read(name) {
+    const spec = this.spec(name);
+    if (spec.type !== 'integer') throw new TypeError(`${spec.name} holds text, not an integer`);
+    return this.engine.readSettingText(spec.name, this.readText(spec.name));
   }
 
-  write(setting, value) {
-    this.writeInteger('', setting.name, value);
+  write(name, value) {
+    this.writeInteger('', this.spec(name).name, value);
   }
 
   #itemsNamed(store, name) {

@@ -3,28 +3,25 @@
 // stay whole, square and sharp at any ratio; on the page that is
 // (screen pixels / ratio) CSS pixels per device pixel.
 
-export const minZoom = 1;
-export const maxZoom = 4;
-
 // Screen pixels per device pixel at zoom and ratio (at least 1).
 export function screenScale(zoom, dpr) {
   return Math.max(1, Math.round(zoom * dpr));
 }
 
-// The largest zoom from 1 to 4 at which the device fits the viewport (CSS
-// pixels); 1 when none does.
-export function fittingZoom(deviceW, deviceH, viewportW, viewportH, dpr = 1) {
-  for (let zoom = maxZoom; zoom > minZoom; zoom -= 1) {
+// The largest zoom of range (the stored Zoom's {min, max}, 1 to 4) at which
+// the device fits the viewport (CSS pixels); the least when none does.
+export function fittingZoom(deviceW, deviceH, viewportW, viewportH, dpr, range) {
+  for (let zoom = range.max; zoom > range.min; zoom -= 1) {
     const css = screenScale(zoom, dpr) / dpr;
     if (deviceW * css <= viewportW && deviceH * css <= viewportH) return zoom;
   }
-  return minZoom;
+  return range.min;
 }
 
-// The zoom to show: a stored choice (1 to 4) when it fits, else the largest
-// that fits, as the desktop program does with its stored zoom.
-export function chooseZoom(stored, fit) {
-  return Number.isInteger(stored) && stored >= minZoom && stored <= maxZoom ? Math.min(stored, fit) : fit;
+// The zoom to show: a stored choice within range when it fits, else the
+// largest that fits, as the desktop program does with its stored zoom.
+export function chooseZoom(stored, fit, range) {
+  return Number.isInteger(stored) && stored >= range.min && stored <= range.max ? Math.min(stored, fit) : fit;
 }
 
 // Sizes canvas for the device at zoom: its buffer holds every device pixel as

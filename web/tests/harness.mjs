@@ -173,8 +173,10 @@ export async function waitForValue(page, fn, { timeout = 5000, args = [] } = {})
 
 // A blank page served from web/ itself, for tests that import the page's modules
 // with `await import('/src/name.js')` inside page.evaluate. The page carries a
-// strict Content-Security-Policy; any console error (a refused load included)
-// fails the test unless it allows them with consoleErrorsAllowed.
+// strict Content-Security-Policy (which lets WebAssembly compile, as the
+// site's does); any console error (a refused load included) fails the test
+// unless it allows them with consoleErrorsAllowed. With files: engineFiles(),
+// the engine built for the site loads there too.
 export async function withModulePage(options, fn) {
   if (typeof options === 'function') [options, fn] = [{}, options];
   const { consoleErrorsAllowed = false, ...rest } = options;
@@ -186,4 +188,14 @@ export async function withModulePage(options, fn) {
     }
     return result;
   });
+}
+
+// The built engine's code (from the site, see siteRoot) as the `files` of a
+// module page, so that '/src/engine.js' can load it beside the page's modules.
+export async function engineFiles() {
+  const files = {};
+  for (const name of ['engine_wasm.js', 'engine_wasm.wasm']) {
+    files[`/src/${name}`] = { body: await fs.readFile(path.join(siteRoot, 'src', name)) };
+  }
+  return files;
 }

@@ -1,60 +1,79 @@
-// The settings in localStorage: the desktop store's reading rules, names
-// without regard to case, and failing storage reported once.
+// The settings in localStorage: the engine's table of values and its reading
+// rule (the cases every store is held to), names without regard to case, and
+// failing storage reported once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { withModulePage } from '../harness.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+import { engineFiles, repoRoot, withModulePage } from '../harness.mjs';
 
-const readingRules = [
-  // stored text, what HiscoreA reads as with the default 7
-  ['120', 120],
-  ['-5', -5],
-  ['+8', 8],
-  ['007', 7],
-  ['2147483647', 2147483647],
-  ['-2147483648', -2147483648],
-  ['2147483648', 7],
-  ['-2147483649', 7],
-  ['99999999999999999999', 7],
-  ['', 7],
-  ['-', 7],
-  ['12a', 7],
-  [' 12', 7],
-  ['12 ', 7],
-  ['1.5', 7],
-  ['1e3', 7],
-  ['0x10', 7],
-  ['\u0663', 7],
-  ['42\u0000junk', 42],
-  [null, 7],
-];
+// The table's format is described at its top: [stored text or null, what it reads as with the default 7].
+function readIntegerTextCases() {
+  const file = path.join(repoRoot, 'tests', 'engine', 'settings', 'integer_texts.txt');
+  return fs
+    .readFileSync(file, 'utf8')
+    .split('\n')
+    .flatMap((line, index) => {
+      const fail = () => {
+        throw new Error(`integer_texts.txt, line ${index + 1}: ${line}`);
+      };
+      if (line === '' || line.startsWith('#')) return [];
+      const found = /^(?:missing|"((?:[^"\\]|\\.)*)") (-?\d+)$/.exec(line) ?? fail();
+      const unescape = (escape) => {
+        if (escape === '0') return '\0';
+        if (escape === '"' || escape === '\\') return escape;
+        if (/^u[0-9A-Fa-f]{4}$/.test(escape)) return String.fromCharCode(parseInt(escape.slice(1), 16));
+        return fail();
+      };
+      const text = found[1] === undefined ? null : found[1].replace(/\\(u[0-9A-Fa-f]{4}|.)/g, (_, e) => unescape(e));
+      return [[text, Number(found[2])]];
+    });
+}
 
-test('stored texts read by the desktop rules, under any case of the name', { timeout: 30000 }, async () => {
-  await withModulePage(async ({ page }) => {
+const readingRules = readIntegerTextCases();
+
+test('the table of cases is read', { timeout: 5000 }, () => {
+  assert.ok(readingRules.length > 0);
+  assert.ok(readingRules.some(([text]) => text === null));
+  assert.ok(readingRules.some(([text]) => text !== null && text.includes('\0')));
+});
+
+test('stored texts read by the engine\'s rule, under any case of the name', { timeout: 30000 }, async () => {
+  await withModulePage({ files: await engineFiles() }, async ({ page }) => {
     const results = await page.evaluate(async (cases) => {
+      const { loadEngineModule } = await import('/src/engine.js');
       const { WebSettingsStore } = await import('/src/storage.js');
-      const store = new WebSettingsStore();
+      const store = new WebSettingsStore({ engine: await loadEngineModule() });
       return cases.map(([text]) => {
         localStorage.clear();
         if (text !== null) localStorage.setItem('ZampoVistalunga/HiScoreA', text);
-        return store.readInteger('', 'HiscoreA', 7);
+        return {
+          read: store.readInteger('', 'HiscoreA', 7),
+          otherDefault: store.readInteger('', 'HISCOREA', 8),
+          stored: store.storedInteger('hiscorea'),
+        };
       });
     }, readingRules);
     assert.deepEqual(
-      results.map((value, i) => [readingRules[i][0], value]),
+      results.map(({ read }, i) => [readingRules[i][0], read]),
       readingRules,
     );
+    // A change decided on the stored value sees the integer stored, or none where a default stands.
+    for (const { read, otherDefault, stored } of results) assert.equal(stored, read === otherDefault ? read : null);
   });
 });
 
 test('a write replaces the value whatever the case it was stored under, and reads back', { timeout: 30000 }, async () => {
-  await withModulePage(async ({ page }) => {
+  await withModulePage({ files: await engineFiles() }, async ({ page }) => {
     const after = await page.evaluate(async () => {
-      const { WebSettingsStore, settings } = await import('/src/storage.js');
+      const { loadEngineModule } = await import('/src/engine.js');
+      const { WebSettingsStore } = await import('/src/storage.js');
+      const engine = await loadEngineModule();
       localStorage.clear();
       localStorage.setItem('ZampoVistalunga/hiscorea', '5');
       localStorage.setItem('ZampoVistalunga/HISCOREA', '6');
       localStorage.setItem('Other/HiScoreA', '9');
-      const store = new WebSettingsStore();
+      const store = new WebSettingsStore({ engine });
       store.writeInteger('', 'HiScoreA', 120);
       localStorage.setItem('ZampoVistalunga/SoundMode', '5');
       localStorage.setItem('ZampoVistalunga/zoom', '3');
@@ -62,8 +81,8 @@ test('a write replaces the value whatever the case it was stored under, and read
         items: Object.keys(localStorage).sort(),
         read: store.readInteger('', 'hiscoreA', 0),
         stored: localStorage.getItem('ZampoVistalunga/HiScoreA'),
-        soundMode: store.read(settings.soundMode),
-        zoom: store.read(settings.zoom),
+        soundMode: store.read('SoundMode'),
+        zoom: store.read('zoom'),
       };
     });
     assert.deepEqual(after, {
@@ -77,9 +96,11 @@ test('a write replaces the value whatever the case it was stored under, and read
 });
 
 test('refused storage and a full quota fail with the store texts, reported once', { timeout: 60000 }, async () => {
-  await withModulePage(async ({ page }) => {
+  await withModulePage({ files: await engineFiles() }, async ({ page }) => {
     const outcome = await page.evaluate(async () => {
+      const { loadEngineModule } = await import('/src/engine.js');
       const { WebSettingsStore, SettingsError } = await import('/src/storage.js');
+      const engine = await loadEngineModule();
       const attempt = (fn) => {
         try {
           return { value: fn() };
@@ -89,6 +110,7 @@ test('refused storage and a full quota fail with the store texts, reported once'
       };
       const reported = [];
       const refused = new WebSettingsStore({
+        engine,
         storage: () => {
           throw new DOMException('Access is denied for this document.', 'SecurityError');
         },
@@ -115,7 +137,7 @@ test('refused storage and a full quota fail with the store texts, reported once'
         }
       }
       const fullReported = [];
-      const full = new WebSettingsStore({ onFirstError: (message) => fullReported.push(message) });
+      const full = new WebSettingsStore({ engine, onFirstError: (message) => fullReported.push(message) });
       const fullResults = [
         attempt(() => full.writeInteger('', 'HiScoreB', 250)),
         attempt(() => full.writeInteger('', 'HiScoreB', 251)),
@@ -136,5 +158,81 @@ test('refused storage and a full quota fail with the store texts, reported once'
     assert.equal(outcome.fullResults[0].error, outcome.fullReported[0]);
     assert.match(outcome.fullResults[1].error, /^Failed to set data for 'HiScoreB': /);
     assert.deepEqual(outcome.fullResults[2], { value: 4 });
+  });
+});
+
+test('the page keeps the values the engine\'s table gives it, in their ranges', { timeout: 30000 }, async () => {
+  await withModulePage({ files: await engineFiles() }, async ({ page }) => {
+    const outcome = await page.evaluate(async () => {
+      const { loadEngineModule } = await import('/src/engine.js');
+      const { WebSettingsStore, settingSpecs } = await import('/src/storage.js');
+      const engine = await loadEngineModule();
+      const store = new WebSettingsStore({ engine });
+      const refusal = (fn) => {
+        try {
+          fn();
+          return null;
+        } catch (error) {
+          return error.message;
+        }
+      };
+      const read = (name, text) => {
+        localStorage.clear();
+        if (text !== null) localStorage.setItem(`ZampoVistalunga/${name}`, text);
+        return store.read(name);
+      };
+      return {
+        page: settingSpecs(engine)
+          .filter((spec) => spec.page)
+          .map((spec) => spec.name),
+        desktopOnly: settingSpecs(engine)
+          .filter((spec) => !spec.page)
+          .map((spec) => spec.name),
+        zoom: store.spec('ZOOM'),
+        keysHit: store.spec('KeysHit'),
+        reads: [
+          read('Zoom', '3'),
+          read('Zoom', '5'),
+          read('Zoom', '0'),
+          read('Zoom', null),
+          read('SoundMode', '-2'),
+          read('SoundMode', '2'),
+          read('Muted', '1'),
+          read('Muted', '2'),
+          read('HiScoreA', '-2147483648'),
+        ],
+        refused: [
+          refusal(() => store.spec('Fullscreen')),
+          refusal(() => store.write('Fullscreen', 1)),
+          refusal(() => store.read('NoSuchValue')),
+          refusal(() => store.read('KeysHit')),
+          refusal(() => new WebSettingsStore()),
+        ],
+        items: Object.keys(localStorage),
+      };
+    });
+    assert.deepEqual(outcome.page, [
+      'HiScoreA',
+      'HiScoreB',
+      'SoundMode',
+      'Zoom',
+      'Muted',
+      'PauseWhenInactive',
+      'KeysLeft',
+      'KeysRight',
+      'KeysHit',
+    ]);
+    assert.deepEqual(outcome.desktopOnly, ['Fullscreen']);
+    assert.deepEqual(outcome.zoom, { name: 'Zoom', type: 'integer', fallback: 1, min: 1, max: 4, desktop: true, page: true });
+    assert.deepEqual(outcome.keysHit, { name: 'KeysHit', type: 'text', fallback: 'Control', desktop: true, page: true });
+    assert.deepEqual(outcome.reads, [3, 1, 1, 1, -1, 2, 1, 0, -2147483648]);
+    assert.deepEqual(outcome.refused, [
+      'the page keeps no setting named Fullscreen',
+      'the page keeps no setting named Fullscreen',
+      'the page keeps no setting named NoSuchValue',
+      'KeysHit holds text, not an integer',
+      'a settings store needs the engine module',
+    ]);
+    assert.deepEqual(outcome.items, ['ZampoVistalunga/HiScoreA']);
   });
 });

@@ -23,18 +23,25 @@ const fitCases = [
   [2560, 2400, 1, 4],
 ];
 
+// The stored Zoom's range, as the engine's table gives it to the page.
+const zoomRange = { min: 1, max: 4 };
+
 test('the zoom that fits each viewport', { timeout: 30000 }, async () => {
   await withModulePage(async ({ page }) => {
-    const zooms = await page.evaluate(async (cases) => {
-      const { fittingZoom } = await import('/src/zoom.js');
-      return cases.map(([w, h, dpr]) => [w, h, dpr, fittingZoom(380, 580, w, h, dpr)]);
-    }, fitCases);
+    const zooms = await page.evaluate(
+      async (cases, range) => {
+        const { fittingZoom } = await import('/src/zoom.js');
+        return cases.map(([w, h, dpr]) => [w, h, dpr, fittingZoom(380, 580, w, h, dpr, range)]);
+      },
+      fitCases,
+      zoomRange,
+    );
     assert.deepEqual(zooms, fitCases);
-    const chosen = await page.evaluate(async () => {
+    const chosen = await page.evaluate(async (range) => {
       const { chooseZoom } = await import('/src/zoom.js');
-      return [chooseZoom(2, 4), chooseZoom(4, 2), chooseZoom(0, 3), chooseZoom(5, 3), chooseZoom(1, 1)];
-    });
-    assert.deepEqual(chosen, [2, 2, 3, 3, 1]);
+      return [[2, 4], [4, 2], [0, 3], [5, 3], [1, 1], [null, 2]].map(([stored, fit]) => chooseZoom(stored, fit, range));
+    }, zoomRange);
+    assert.deepEqual(chosen, [2, 2, 3, 3, 1, 2]);
   });
 });
 
