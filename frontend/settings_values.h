@@ -5,23 +5,13 @@
 #include <iterator>
 
 #include "ports.h"
+#include "sound/sound_choices.h"
 
 namespace zampo::setting {
 
-// The launcher's sound choice: its position in the list, -1 while none was made.
+// The launcher's sound choice: its position in kSoundChoices, -1 while none was made.
 inline constexpr SettingSpec kSoundMode{"SoundMode", -1, -1, 2};
 
-// The choice list's entries, by position; position is what "SoundMode" stores.
-struct SoundChoice {
-  const char* text;
-  bool sound_enabled;
-  int output_kind;  // passed to the sound service's start
-};
-inline constexpr SoundChoice kSoundChoices[] = {
-    {"Windows MM", true, sound_constants::kOutputMultimedia},
-    {"DirectSound", true, sound_constants::kOutputDirect},
-    {"(no sound)", false, 0},
-};
 static_assert(std::size(kSoundChoices) == kSoundMode.max + 1, "one stored position per entry");
 
 // The game window's enlargement: every device pixel becomes a square block of
