@@ -23,7 +23,7 @@
 #include "pad_link.h"
 #include "pad_module.h"
 #include "picture_loading.h"
-#include "product.h"
+#include "product/product.h"
 #include "record_files.h"
 #include "record_keeping.h"
 #include "replay_session.h"

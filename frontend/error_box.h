@@ -6,7 +6,7 @@
 #include <exception>
 #include <functional>
 
-#include "product.h"
+#include "product/product.h"
 
 namespace zampo {
 

@@ -22,7 +22,7 @@
 
 namespace zampo {
 
-QPoint parked_position(int zoom, const QRect& desktop) { return {desktop.left() - (kGameWindowWidth + 20) * zoom, 0}; }
+QPoint parked_position(int zoom, const QRect& desktop) { return {desktop.left() - (kDeviceWidth + 20) * zoom, 0}; }
 
 int virtual_key(int qt_key) {
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
@@ -55,8 +55,8 @@ int virtual_key(int qt_key) {
 
 QString game_window_title(bool paused, bool muted) {
   QString title = kGameWindowTitle;
-  if (paused) title += " - Paused";
-  if (muted) title += " - Muted";
+  if (paused) title += QString(kTitleSeparator) + kPausedTitle;
+  if (muted) title += QString(kTitleSeparator) + kMutedTitle;
   return title;
 }
 
@@ -112,7 +112,7 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
              release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr},
             key_repeat, key_releases, [this](int key) { return key_map_.action(key) == keys::kControl; }) {
   setWindowTitle(kGameWindowTitle);
-  setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
+  setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -166,13 +166,13 @@ void GameWindow::refit() {
 }
 
 int GameWindow::windowed_zoom() const {
-  return fitting_zoom(wanted_zoom_, QSize(kGameWindowWidth, kGameWindowHeight), current_screen_area().available.size());
+  return fitting_zoom(wanted_zoom_, QSize(kDeviceWidth, kDeviceHeight), current_screen_area().available.size());
 }
 
 void GameWindow::set_windowed_zoom(int zoom) {
   zoom_ = zoom;
   origin_ = {};
-  setFixedSize(kGameWindowWidth * zoom_, kGameWindowHeight * zoom_);
+  setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
   // Until PLAY the window waits off the desktop, whatever its width now.
   if (!played_) move(parked_position(zoom_, screen()->virtualGeometry()));
   apply_outline();
@@ -278,8 +278,8 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GameWindow::lay_out_device() {
-  if (fullscreen_) zoom_ = std::max(1, std::min(width() / kGameWindowWidth, height() / kGameWindowHeight));
-  origin_ = QPoint(width() - kGameWindowWidth * zoom_, height() - kGameWindowHeight * zoom_) / 2;
+  if (fullscreen_) zoom_ = std::max(1, std::min(width() / kDeviceWidth, height() / kDeviceHeight));
+  origin_ = QPoint(width() - kDeviceWidth * zoom_, height() - kDeviceHeight * zoom_) / 2;
   apply_outline();
   update();
 }
@@ -369,7 +369,7 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
   if (local.isEmpty()) return;
   const QRect device(QPoint(local.left() / zoom_, local.top() / zoom_),
                      QPoint(local.right() / zoom_, local.bottom() / zoom_));
-  if (frame_.isNull()) frame_ = QImage(kGameWindowWidth, kGameWindowHeight, QImage::Format_RGB32);
+  if (frame_.isNull()) frame_ = QImage(kDeviceWidth, kDeviceHeight, QImage::Format_RGB32);
   {
     QPainter p(&frame_);
     p.setClipRect(device);

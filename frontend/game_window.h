@@ -15,15 +15,11 @@
 #include "input.h"
 #include "key_map.h"
 #include "pictures.h"
+#include "product/product.h"
 #include "qt_timer_host.h"
 #include "x11_event_marker.h"
 
 namespace zampo {
-
-inline constexpr const char* kGameWindowTitle = "Zampo (Vistalunga Screen) Simulator";
-// The window is exactly the device photograph.
-inline constexpr int kGameWindowWidth = element_info(Im_Base).width;
-inline constexpr int kGameWindowHeight = element_info(Im_Base).height;
 
 class DeviceController;
 
@@ -137,7 +133,7 @@ class GameWindow : public QWidget {
   ElementId element_at(const QPoint& pos) const;
   void update_cursor(const QPoint& pos);
   void paint_zoomed(QPainter& painter, const QRect& area);
-  QRect device_rect() const { return {origin_, QSize(kGameWindowWidth, kGameWindowHeight) * zoom_}; }
+  QRect device_rect() const { return {origin_, QSize(kDeviceWidth, kDeviceHeight) * zoom_}; }
   ScreenArea current_screen_area() const;
   // Takes the zoom that fits the screen the window is on now.
   void refit();

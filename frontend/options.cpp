@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "key_map.h"
-#include "product.h"
+#include "product/product.h"
 #include "settings_values.h"
 
 namespace zampo {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "product.h"
+#include "product/product.h"
 #include "record_files.h"
 
 namespace zampo {

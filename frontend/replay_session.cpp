@@ -114,9 +114,9 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   controller.form_create();
   sound_library.set_muted(muted);
   controller.run([&] { replayer.prepare(controller.device()); });
-  if (sound_mode >= 0 && setting::kSoundChoices[sound_mode].sound_enabled) {
+  if (sound_mode >= 0 && kSoundChoices[sound_mode].sound_enabled) {
     controller.set_sound_enabled(true);
-    if (!controller.start_sound(setting::kSoundChoices[sound_mode].output_kind)) {
+    if (!controller.start_sound(kSoundChoices[sound_mode].output_kind)) {
       controller.set_sound_enabled(false);
       std::fprintf(stderr, "The sound did not start; the replay goes on without it.\n");
     }

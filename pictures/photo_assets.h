@@ -1,21 +1,12 @@
 #pragma once
-// The launcher's and the About box's photographs: assets of the same pictures
-// folder as the game window's, but no elements of it. The art tool draws them
-// at these sizes and the program refuses them at any other.
+// The launcher's and the About box's photographs (the engine's table) as Qt sizes.
 
 #include <QSize>
 
+#include "product/launcher_layout.h"
+
 namespace zampo {
 
-struct PhotoAsset {
-  const char* name;  // the file is the name with ".jpg"
-  int width;
-  int height;
-  QSize size() const { return {width, height}; }
-};
-
-inline constexpr PhotoAsset kPiccinaPhoto{"Im_Piccina", 198, 130};  // the handheld in its box, on the launcher
-inline constexpr PhotoAsset kFotoPhoto{"Im_Foto", 252, 84};         // the author's workbench, in the About box
-inline constexpr PhotoAsset kLauncherPhotos[] = {kPiccinaPhoto, kFotoPhoto};
+inline QSize photo_size(const PhotoAsset& photo) { return {photo.width, photo.height}; }
 
 }  // namespace zampo

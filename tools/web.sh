@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web edition into build-web/site/: the engine compiled to
-# WebAssembly, the page's files, and the same pictures and samples as the
-# desktop program, drawn by the native generators. Installs what is missing
+# WebAssembly, the page's files, the engine's tables as a module the page
+# imports, and the same pictures and samples as the desktop program, drawn by
+# the native generators. Installs what is missing
 # first (Debian packages only).
 #   ./tools/web.sh           build the site
 #   ./tools/web.sh --serve   build, then serve it on localhost and print the address
@@ -27,14 +28,14 @@ site=$out/site
 # folder, where emscripten's JavaScript optimiser finds acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-echo "== pictures and samples (native generators)"
+echo "== pictures, samples and the page's tables (native generators)"
 # ZAMPO_NATIVE_BUILD names a configured build folder of the desktop program to
 # take them from (the test command passes its own); else one of our own.
 native=${ZAMPO_NATIVE_BUILD:-$out/native}
 if [ -z "${ZAMPO_NATIVE_BUILD:-}" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DZAMPO_TESTS=OFF >/dev/null
 fi
-cmake --build "$native" --target pictures samples -j"$jobs"
+cmake --build "$native" --target pictures samples page_tables_js -j"$jobs"
 
 echo "== engine (WebAssembly)"
 emcmake cmake -S "$root/web" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,7 +46,7 @@ rm -rf "$site.new"
 mkdir -p "$site.new/src"
 find "$root/web" -maxdepth 1 \( -name '*.html' -o -name '*.css' \) -exec cp {} "$site.new/" \;
 cp "$root"/web/src/*.js "$site.new/src/"
-cp "$out/wasm/engine_wasm.js" "$out/wasm/engine_wasm.wasm" "$site.new/src/"
+cp "$out/wasm/engine_wasm.js" "$out/wasm/engine_wasm.wasm" "$native/web/engine_tables.js" "$site.new/src/"
 cp -r "$native/run/pictures" "$native/run/SOUND" "$site.new/"
 cp "$root/assets/text/readme.txt" "$root/assets/text/whatsnew.txt" "$site.new/"
 rm -rf "$site"

@@ -8,7 +8,7 @@ namespace zampo {
 namespace {
 
 QImage load_photo(const QString& dir, const PhotoAsset& photo) {
-  return decode_jpeg(dir + "/" + photo.name + ".jpg", photo.size());
+  return decode_jpeg(dir + "/" + photo.name + ".jpg", photo_size(photo));
 }
 
 }  // namespace

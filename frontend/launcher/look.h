@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QRect>
+
+#include "product/launcher_layout.h"
 
 namespace zampo::look {
 
@@ -40,6 +43,9 @@ inline QLabel* label(QWidget* parent, const QString& text, QRect place, const QF
   l->setPalette(p);
   return l;
 }
+
+// A place of the launcher's or the About box's layout as a Qt rectangle.
+inline QRect rect(const Place& p) { return {p.left, p.top, p.width, p.height}; }
 
 inline void black_background(QWidget* w) {
   QPalette p = w->palette();

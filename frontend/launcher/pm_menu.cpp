@@ -8,7 +8,7 @@
 
 #include "launcher/about_form.h"
 #include "launcher/splash_form.h"
-#include "product.h"
+#include "product/product.h"
 
 namespace zampo {
 

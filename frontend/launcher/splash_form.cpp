@@ -9,11 +9,10 @@
 #include <QStyledItemDelegate>
 
 #include "game_window.h"
-#include "launcher/launcher_texts.h"
 #include "launcher/link_label.h"
 #include "launcher/look.h"
-#include "photo_assets.h"
-#include "product.h"
+#include "product/launcher_texts.h"
+#include "product/product.h"
 #include "settings_values.h"
 
 namespace zampo {
@@ -23,6 +22,8 @@ using namespace launcher_text;
 namespace {
 
 constexpr int kListCellHeight = 13;
+
+QRect at(std::string_view name) { return look::rect(launcher_layout::place(name)); }
 
 LinkLabel* link(QWidget* parent, const char* target, QRect place) {
   auto* l = new LinkLabel(target, parent);
@@ -39,11 +40,11 @@ LinkLabel* link(QWidget* parent, const char* target, QRect place) {
 QComboBox* sound_list(QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->setEditable(false);
-  list->setGeometry(139, 298, 97, 21);
+  list->setGeometry(at("CB_Sound"));
   list->setFont(look::font(11));
   list->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
   auto* model = new QStandardItemModel(list);
-  for (const auto& c : setting::kSoundChoices) {
+  for (const auto& c : kSoundChoices) {
     auto* item = new QStandardItem(c.text);
     item->setSizeHint(QSize(0, kListCellHeight));
     model->appendRow(item);
@@ -68,7 +69,7 @@ SplashForm::SplashForm(LauncherContext context, const QImage& piccina)
     };
   }
   setWindowTitle(kCaption);
-  setFixedSize(269, 369);
+  setFixedSize(launcher_layout::kClientWidth, launcher_layout::kClientHeight);
   look::black_background(this);
   setFont(look::font(11));
   build_elements(piccina);
@@ -79,26 +80,26 @@ SplashForm::SplashForm(LauncherContext context, const QImage& piccina)
 void SplashForm::build_elements(const QImage& piccina) {
   const auto centred = Qt::AlignHCenter | Qt::AlignTop;
   La_Title =
-      look::label(this, kApplicationTitle, {10, 16, 249, 15}, look::font(12, {.bold = true}), look::kWhite, centred);
-  La_Version = look::label(this, kVersion, {87, 32, 96, 15}, look::font(12, {.bold = true}), look::kWhite, centred);
-  La_Released = look::label(this, kReleased, {6, 52, 257, 14}, look::font(11), look::kWhite, centred);
+      look::label(this, kApplicationTitle, at("La_Title"), look::font(12, {.bold = true}), look::kWhite, centred);
+  La_Version = look::label(this, kVersion, at("La_Version"), look::font(12, {.bold = true}), look::kWhite, centred);
+  La_Released = look::label(this, kReleased, at("La_Released"), look::font(11), look::kWhite, centred);
   look::black_background(La_Released);
   Im_Piccina = new QLabel(this);
-  Im_Piccina->setGeometry(QRect(QPoint(35, 75), kPiccinaPhoto.size()));
+  Im_Piccina->setGeometry(at("Im_Piccina"));
   Im_Piccina->setPixmap(QPixmap::fromImage(piccina));
-  La_Dedicated = look::label(this, kDedicated, {10, 212, 249, 14}, look::font(11), look::kSilver, centred);
-  La_Inventor = look::label(this, kInventor, {30, 228, 209, 14}, look::font(11), look::kSilver, centred);
-  La_Http = link(this, kHttp, {36, 250, 198, 15});
+  La_Dedicated = look::label(this, kDedicated, at("La_Dedicated"), look::font(11), look::kSilver, centred);
+  La_Inventor = look::label(this, kInventor, at("La_Inventor"), look::font(11), look::kSilver, centred);
+  La_Http = link(this, kHttp, at("La_Http"));
   La_Http->on_click = [this] { run(&SplashForm::La_HttpClick); };
-  La_Email = link(this, kEmail, {24, 272, 222, 15});
+  La_Email = link(this, kEmail, at("La_Email"));
   La_Email->on_click = [this] { run(&SplashForm::La_EmailClick); };
-  La_Sound = look::label(this, kSelectSound, {32, 301, 100, 14}, look::font(11), look::kWhite);
+  La_Sound = look::label(this, kSelectSound, at("La_Sound"), look::font(11), look::kWhite);
 
   CB_Sound = sound_list(this);
   connect(CB_Sound, &QComboBox::activated, this, [this] { run(&SplashForm::CB_SoundChange); });
 
   Puls_Play = new QPushButton(kPlay, this);
-  Puls_Play->setGeometry(102, 336, 65, 25);
+  Puls_Play->setGeometry(at("Puls_Play"));
   Puls_Play->setFont(look::font(11, {.bold = true}));
   Puls_Play->setCursor(Qt::PointingHandCursor);
   Puls_Play->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
@@ -142,8 +143,8 @@ void SplashForm::CB_SoundChange() {
 
 void SplashForm::Puls_PlayClick() {
   const int mode = CB_Sound->currentIndex();
-  if (mode < 0 || mode >= static_cast<int>(std::size(setting::kSoundChoices))) return;
-  const auto& choice = setting::kSoundChoices[mode];
+  if (mode < 0 || mode >= static_cast<int>(std::size(kSoundChoices))) return;
+  const auto& choice = kSoundChoices[mode];
   ctx_.controller.set_sound_enabled(choice.sound_enabled);
   ctx_.controller.store_sound_mode(mode);
   if (choice.sound_enabled && !ctx_.controller.start_sound(choice.output_kind)) {
@@ -180,7 +181,7 @@ void SplashForm::closeEvent(QCloseEvent* event) {
 }
 
 void SplashForm::sound_start_failed() {
-  ctx_.error_message(this, "Error", kSoundError);
+  ctx_.error_message(this, kSoundErrorCaption, kSoundError);
   // The next launch opens without a preselected output.
   ctx_.controller.store_sound_mode(-1);
   ctx_.terminate();

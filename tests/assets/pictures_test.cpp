@@ -97,7 +97,7 @@ TEST(LauncherPhotos, AreJpegsOfTheirSize) {
     const QString path = kDir + "/" + photo.name + ".jpg";
     ASSERT_TRUE(is_jpeg(path)) << photo.name;
     const QImage image = decode_jpeg(path);
-    EXPECT_EQ(image.size(), photo.size()) << photo.name;
+    EXPECT_EQ(image.size(), photo_size(photo)) << photo.name;
   }
 }
 

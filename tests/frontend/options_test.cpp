@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "product.h"
+#include "product/product.h"
 
 using namespace zampo;
 

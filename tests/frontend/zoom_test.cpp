@@ -241,7 +241,7 @@ class ZoomTest : public QObject {
     GameWindow window(no_pictures(), zoom);
     LauncherContext ctx{controller, window, [] {}};
     ctx.screen_size = [screen] { return screen; };
-    QImage photo(kPiccinaPhoto.size(), QImage::Format_RGB32);
+    QImage photo(photo_size(kPiccinaPhoto), QImage::Format_RGB32);
     photo.fill(Qt::black);
     SplashForm splash(ctx, photo);
     splash.show();

@@ -57,7 +57,7 @@ QImage wood(QSize size, std::uint32_t seed) {
 }  // namespace
 
 QImage render_boxed_device() {
-  QImage img = backdrop(kPiccinaPhoto.size(), 21);
+  QImage img = backdrop(photo_size(kPiccinaPhoto), 21);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -114,7 +114,7 @@ QImage render_boxed_device() {
 }
 
 QImage render_workbench(const QImage& device_in_play, const QImage& sketch) {
-  QImage img = wood(kFotoPhoto.size(), 31);
+  QImage img = wood(photo_size(kFotoPhoto), 31);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -124,13 +124,8 @@ export async function loadPictures(elements, { dir = 'pictures' } = {}) {
   return new Map(own.map((e, i) => [e.name, settled[i].value]));
 }
 
-// The launcher's and the About box's photographs.
-export const photos = {
-  piccina: { name: 'Im_Piccina', width: 198, height: 130 },
-  foto: { name: 'Im_Foto', width: 252, height: 84 },
-};
-
-// One of the photographs above, as an ImageBitmap.
+// One of the launcher's and the About box's photographs ({ name, width, height }
+// of the engine's table), as an ImageBitmap.
 export async function loadPhoto({ name, width, height }, { dir = 'pictures' } = {}) {
   return (await loadPicture(`${dir}/${name}.jpg`, 'jpeg', { width, height })).opaque;
 }

@@ -26,28 +26,56 @@ export const stickRelease = 12000 / 32768;
 
 export class GamepadInput {
   // held: the page's HeldKeys; gameButton(which, pressed), which 'A' or 'B'.
-  constructor(held, { gameButton = () => {}, getGamepads = () => navigator.getGamepads() } = {}) {
+  // events: where the connections are announced; frames: the frame clock
+  // the polling runs on (both the browser's unless a test gives its own).
+  constructor(
+    held,
+    {
+      gameButton = () => {},
+      getGamepads = () => navigator.getGamepads?.() ?? [],
+      events = window,
+      frames = { request: (f) => requestAnimationFrame(f) },
+    } = {},
+  ) {
     this.held = held;
     this.gameButton = gameButton;
     this.getGamepads = getGamepads;
+    this.events = events;
+    this.frames = frames;
     this.state = new Map(); // pad index → { buttons: Set, left, right }
     this.gamesHeld = { [gameA]: new Set(), [gameB]: new Set() };
-    this.frame = 0;
+    this.polling = false;
   }
 
-  // Polls on every animation frame (controllers report by being read).
+  // A controller reports by being read, so one is polled on every animation
+  // frame, but only while one is connected: the page without one spends no
+  // frame on it. One connected before the page started is polled at once.
   start() {
+    this.events.addEventListener('gamepadconnected', () => this.#startPolling());
+    // What a controller gone held is let go at once, not at the next frame.
+    this.events.addEventListener('gamepaddisconnected', () => this.poll());
+    if (this.#anyConnected()) this.#startPolling();
+  }
+
+  #anyConnected() {
+    return Array.from(this.getGamepads() ?? []).some((pad) => pad && pad.connected);
+  }
+
+  #startPolling() {
+    if (this.polling) return;
+    this.polling = true;
     const loop = () => {
-      this.poll();
-      this.frame = requestAnimationFrame(loop);
+      // The last controller gone: this poll let go of what it held, and the polling ends.
+      if (this.poll() === 0) {
+        this.polling = false;
+        return;
+      }
+      this.frames.request(loop);
     };
-    this.frame = requestAnimationFrame(loop);
+    this.frames.request(loop);
   }
 
-  stop() {
-    cancelAnimationFrame(this.frame);
-  }
-
+  // Reads every controller once; answers how many are connected.
   poll() {
     const seen = new Set();
     for (const pad of this.getGamepads() ?? []) {
@@ -81,6 +109,7 @@ export class GamepadInput {
       this.held.releaseWhere((holder) => holder.startsWith(`pad:${index}:`));
       for (const game of [gameA, gameB]) this.#releaseGame(game, (h) => h.startsWith(`pad:${index}:`));
     }
+    return seen.size;
   }
 
   #hold(output, holder, pressed) {

@@ -281,20 +281,9 @@ export class KeyboardInput {
   constructor(held, { target = window, keys = defaultKeyMap } = {}) {
     this.held = held;
     this.keys = keys;
-    this.onDown = (event) => this.#down(event);
-    this.onUp = (event) => this.#up(event);
-    this.onLeave = () => held.releaseWhere((holder) => holder.startsWith('key:'));
-    this.target = target;
-    target.addEventListener('keydown', this.onDown);
-    target.addEventListener('keyup', this.onUp);
-    window.addEventListener('blur', this.onLeave);
-  }
-
-  detach() {
-    this.onLeave();
-    this.target.removeEventListener('keydown', this.onDown);
-    this.target.removeEventListener('keyup', this.onUp);
-    window.removeEventListener('blur', this.onLeave);
+    target.addEventListener('keydown', (event) => this.#down(event));
+    target.addEventListener('keyup', (event) => this.#up(event));
+    window.addEventListener('blur', () => held.releaseWhere((holder) => holder.startsWith('key:')));
   }
 
   // Each physical key (event.code) is a holder of its own: both Control keys

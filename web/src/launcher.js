@@ -1,27 +1,32 @@
 // The launcher: title and credit lines, the boxed device's photograph, two
 // links, the sound choice and PLAY, laid out as on the desktop.
 
-import * as text from './texts.js';
+import { applicationTitle, launcherLayout, launcherText as text, soundChoices as storedChoices } from './engine_tables.js';
 import { showMessageBox } from './message_box.js';
 
-// The choice list of the page: a browser has one sound output. Each entry
-// names the "SoundMode" value it stores; a stored 0 or 1 (the desktop's two
-// outputs) both choose sound.
-export const soundChoices = [
-  { text: 'Web Audio', soundMode: 0, soundEnabled: true },
-  { text: '(no sound)', soundMode: 2, soundEnabled: false },
-];
+// The choice list of the page. A browser has one sound output: the engine's
+// choices that play sound are one entry here, which stores the first of them;
+// the choice without sound is an entry of its own.
+const webAudio = 'Web Audio';
+export const soundChoices = storedChoices.reduce((list, choice, position) => {
+  if (!(choice.soundEnabled && list.some((entry) => entry.soundEnabled))) {
+    list.push({ text: choice.soundEnabled ? webAudio : choice.text, soundMode: position, soundEnabled: choice.soundEnabled });
+  }
+  return list;
+}, []);
 
 // The list position a stored "SoundMode" selects, or -1 for none.
 export function choiceForStored(soundMode) {
-  if (soundMode === 0 || soundMode === 1) return 0;
-  if (soundMode === 2) return 1;
-  return -1;
+  const stored = Number.isInteger(soundMode) ? storedChoices[soundMode] : undefined;
+  if (!stored) return -1;
+  return soundChoices.findIndex((entry) => (stored.soundEnabled ? entry.soundEnabled : entry.soundMode === soundMode));
 }
 
-function placed(tag, className, [left, top, width, height], content = '') {
+// An element at its place of the engine's layout, the place's name its first class.
+function placed(tag, name, classes, content = '') {
+  const { left, top, width, height } = launcherLayout.places[name];
   const element = document.createElement(tag);
-  element.className = className;
+  element.className = classes ? `${name} ${classes}` : name;
   Object.assign(element.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px` });
   if (content) element.textContent = content;
   return element;
@@ -30,30 +35,31 @@ function placed(tag, className, [left, top, width, height], content = '') {
 // Shows the launcher in parent. onPlay({ soundMode, soundEnabled }) runs on
 // PLAY (it may return a promise); the launcher closes when it is done, and
 // stays (PLAY can be pressed again) when it throws or rejects, whose message
-// onError shows. Returns { element, close }.
+// onError shows (in a box captioned by the error's title, when it has one).
+// Returns { element, close }.
 export function showLauncher({
-  version,
   storedSoundMode = -1,
   photo = null,
   onPlay,
-  onError = (error) => showMessageBox(error.message),
+  onError = (error) => showMessageBox(error.message, { title: error.title }),
   parent = document.body,
 }) {
   const frame = document.createElement('div');
   frame.className = 'window launcher';
   frame.setAttribute('role', 'dialog');
-  frame.setAttribute('aria-label', text.launcherCaption);
+  frame.setAttribute('aria-label', text.caption);
   const caption = document.createElement('div');
   caption.className = 'window-caption';
-  caption.textContent = text.launcherCaption;
+  caption.textContent = text.caption;
   const client = document.createElement('div');
   client.className = 'launcher-client';
+  Object.assign(client.style, { width: `${launcherLayout.width}px`, height: `${launcherLayout.height}px` });
   frame.append(caption, client);
 
-  const title = placed('div', 'La_Title label bold centred', [10, 16, 249, 15], text.applicationTitle);
-  const versionLine = placed('div', 'La_Version label bold centred', [87, 32, 96, 15], `Version ${version}`);
-  const releasedLine = placed('div', 'La_Released label centred', [6, 52, 257, 14], text.released);
-  const piccina = placed('div', 'Im_Piccina', [35, 75, 198, 130]);
+  const title = placed('div', 'La_Title', 'label bold centred', applicationTitle);
+  const versionLine = placed('div', 'La_Version', 'label bold centred', text.version);
+  const releasedLine = placed('div', 'La_Released', 'label centred', text.released);
+  const piccina = placed('div', 'Im_Piccina');
   if (photo) {
     const canvas = document.createElement('canvas');
     canvas.width = photo.width;
@@ -61,24 +67,24 @@ export function showLauncher({
     canvas.getContext('2d').drawImage(photo, 0, 0);
     piccina.append(canvas);
   }
-  const dedicatedLine = placed('div', 'La_Dedicated label silver centred', [10, 212, 249, 14], text.dedicated);
-  const inventorLine = placed('div', 'La_Inventor label silver centred', [30, 228, 209, 14], text.inventor);
-  const link = (className, target, place) => {
-    const a = placed('a', `${className} link centred`, place, target);
+  const dedicatedLine = placed('div', 'La_Dedicated', 'label silver centred', text.dedicated);
+  const inventorLine = placed('div', 'La_Inventor', 'label silver centred', text.inventor);
+  const link = (name, target) => {
+    const a = placed('a', name, 'link centred', target);
     a.href = target;
     if (!target.startsWith('mailto:')) a.target = '_blank';
     a.rel = 'noopener noreferrer';
     return a;
   };
-  const http = link('La_Http', text.httpLink, [36, 250, 198, 15]);
-  const email = link('La_Email', text.emailLink, [24, 272, 222, 15]);
-  const soundLabel = placed('label', 'La_Sound label', [32, 301, 100, 14], text.selectSound);
+  const http = link('La_Http', text.http);
+  const email = link('La_Email', text.email);
+  const soundLabel = placed('label', 'La_Sound', 'label', text.selectSound);
   soundLabel.htmlFor = 'CB_Sound';
-  const list = placed('select', 'CB_Sound', [139, 298, 97, 21]);
+  const list = placed('select', 'CB_Sound');
   list.id = 'CB_Sound';
   for (const choice of soundChoices) list.append(new Option(choice.text));
   list.selectedIndex = choiceForStored(storedSoundMode);
-  const playButton = placed('button', 'Puls_Play', [102, 336, 65, 25], text.play);
+  const playButton = placed('button', 'Puls_Play', '', text.play);
   playButton.type = 'button';
   // PLAY waits for a choice; once made, a list cannot return to none.
   playButton.disabled = list.selectedIndex < 0;

@@ -1,7 +1,7 @@
 // The page's error box: the application title as caption, the message and
 // one OK button, over everything else until OK is pressed.
 
-import { applicationTitle } from './texts.js';
+import { applicationTitle } from './engine_tables.js';
 
 // Shows text in a box; resolves when OK closes it.
 export function showMessageBox(text, { title = applicationTitle, parent = document.body } = {}) {

@@ -5,7 +5,7 @@
 // the menus and the boxes are modules of their own, wired together here.
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
 import { WebSettingsStore } from './storage.js';
-import { loadPhoto, loadPictures, photos, preloadSamples } from './assets.js';
+import { loadPhoto, loadPictures, preloadSamples } from './assets.js';
 import { WebSoundLibrary, beep, resumeOnFirstGesture } from './sound.js';
 import { showLauncher } from './launcher.js';
 import { AboutBox } from './about.js';
@@ -16,13 +16,18 @@ import { HeldKeys, KeyboardInput, keyMapFrom, windowKeyAction } from './keys.js'
 import { TouchPad } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
-import { soundError } from './texts.js';
+import {
+  device,
+  gameWindowTitle,
+  launcherText,
+  mutedTitle,
+  pausedTitle,
+  photos,
+  soundChoices,
+  titleSeparator,
+} from './engine_tables.js';
 
-export const deviceWidth = 380;
-export const deviceHeight = 580;
-const version = '1.0.0';
-// The sound service's output on the page; the desktop's two outputs are one here.
-const webAudioOutput = 1;
+const { width: deviceWidth, height: deviceHeight } = device;
 
 // ---------------------------------------------------------------------------
 // Drawing: a frame at the device's own size keeps the composed picture; a
@@ -159,12 +164,11 @@ function returnKeysWhenHidden(element) {
 
 // The title and the label say whether the game is paused or muted, as the
 // desktop's window title does: " - Paused", " - Muted".
-const gameTitle = document.title;
 export function showGameState(paused, muted) {
-  const parts = [paused && 'Paused', muted && 'Muted'].filter(Boolean);
-  document.title = [gameTitle, ...parts].join(' - ');
+  const parts = [paused && pausedTitle, muted && mutedTitle].filter(Boolean);
+  document.title = [gameWindowTitle, ...parts].join(titleSeparator);
   const label = document.getElementById('game-state');
-  label.textContent = parts.join(' - ');
+  label.textContent = parts.join(titleSeparator);
   label.hidden = parts.length === 0;
 }
 
@@ -174,6 +178,7 @@ export function showGameState(paused, muted) {
 // device. Exit starts the page afresh, which shows the launcher again.
 // ---------------------------------------------------------------------------
 async function main() {
+  document.title = gameWindowTitle;
   // The launcher's photograph comes while the engine compiles.
   const launcherPhoto = loadPhoto(photos.piccina);
   launcherPhoto.catch(() => {}); // reported where it is awaited
@@ -285,14 +290,15 @@ async function main() {
     }
     if (soundEnabled) {
       engine.setSoundLibrary(new WebSoundLibrary(await preloadSamples(engine.samplePaths())));
-      if (!engine.startSound(webAudioOutput)) {
+      // The engine's choice says on which output the sound service starts.
+      if (!engine.startSound(soundChoices[soundMode].outputKind)) {
         engine.releaseSound();
         try {
           store.write('SoundMode', -1);
         } catch {
           // As above.
         }
-        throw new Error(soundError);
+        throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
     canvas.hidden = false;
@@ -323,7 +329,7 @@ async function main() {
   } catch {
     // Shown once by the store; the list starts without a choice.
   }
-  showLauncher({ version, storedSoundMode, photo, onPlay: play });
+  showLauncher({ storedSoundMode, photo, onPlay: play });
   // When the frame with the launcher is drawn, in ms since navigation (for the bench).
   requestAnimationFrame(() => {
     page.launcherDrawn = performance.now();

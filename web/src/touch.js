@@ -5,6 +5,7 @@
 // as mouse presses); the mouse never acts on these areas.
 
 import { keyCodes } from './keys.js';
+import { device } from './engine_tables.js';
 
 // The device rectangles that play, from the engine's element table.
 export function touchAreas(elements) {
@@ -26,12 +27,11 @@ export function codeAt(areas, x, y) {
 }
 
 export class TouchPad {
-  // canvas: the device's canvas, showing deviceWidth x deviceHeight device pixels.
-  constructor(canvas, held, elements, { deviceWidth = 380, deviceHeight = 580 } = {}) {
+  // canvas: the device's canvas, showing every device pixel.
+  constructor(canvas, held, elements) {
     this.canvas = canvas;
     this.held = held;
     this.areas = touchAreas(elements);
-    this.size = { width: deviceWidth, height: deviceHeight };
     this.touching = new Map(); // touch identifier → code held
     const options = { passive: false };
     canvas.addEventListener('touchstart', (event) => this.#update(event, false), options);
@@ -42,8 +42,8 @@ export class TouchPad {
 
   #codeOf(touch) {
     const rect = this.canvas.getBoundingClientRect();
-    const x = Math.floor(((touch.clientX - rect.left) * this.size.width) / rect.width);
-    const y = Math.floor(((touch.clientY - rect.top) * this.size.height) / rect.height);
+    const x = Math.floor(((touch.clientX - rect.left) * device.width) / rect.width);
+    const y = Math.floor(((touch.clientY - rect.top) * device.height) / rect.height);
     return codeAt(this.areas, x, y);
   }
 

@@ -5,7 +5,7 @@ import http from 'node:http';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const webRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -13,6 +13,11 @@ export const repoRoot = path.resolve(webRoot, '..');
 // The built site; the end-to-end tests serve it, the module tests serve web/ itself.
 // A relative ZAMPO_SITE counts from the working folder, as a user typing it expects.
 export const siteRoot = process.env.ZAMPO_SITE ? path.resolve(process.env.ZAMPO_SITE) : path.join(repoRoot, 'build-web', 'site');
+
+// The engine's tables as the build wrote them for the page (a plain module, read here as the page reads it).
+export function engineTables() {
+  return import(pathToFileURL(path.join(siteRoot, 'src', 'engine_tables.js')).href);
+}
 
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
@@ -177,10 +182,13 @@ export async function waitForValue(page, fn, { timeout = 5000, args = [] } = {})
 // site's does); any console error (a refused load included) fails the test
 // unless it allows them with consoleErrorsAllowed. With files: engineFiles(),
 // the engine built for the site loads there too.
+// The engine's tables, which the build writes, come from the built site.
 export async function withModulePage(options, fn) {
   if (typeof options === 'function') [options, fn] = [{}, options];
-  const { consoleErrorsAllowed = false, ...rest } = options;
-  return withPage({ ...rest, root: webRoot }, async (context) => {
+  const { consoleErrorsAllowed = false, files = {}, ...rest } = options;
+  // Put in the caller's own map, which a test may go on filling while its page runs.
+  files['/src/engine_tables.js'] ??= { body: await fs.readFile(path.join(siteRoot, 'src', 'engine_tables.js')) };
+  return withPage({ ...rest, root: webRoot, files }, async (context) => {
     await context.page.goto(`${context.server.url}/tests/fixtures/blank.html`);
     const result = await fn(context);
     if (!consoleErrorsAllowed && context.page.consoleErrors.length > 0) {

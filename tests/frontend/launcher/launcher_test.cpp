@@ -25,7 +25,7 @@
 #include "launcher/splash_form.h"
 #include "no_pictures.h"
 #include "photo_assets.h"
-#include "product.h"
+#include "product/product.h"
 
 namespace zampo {
 namespace {

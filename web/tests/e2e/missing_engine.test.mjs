@@ -2,7 +2,7 @@
 // as a missing picture is, and not by the toolchain's own abort text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { withPage } from '../harness.mjs';
+import { engineTables, withPage } from '../harness.mjs';
 import { until } from './device_page.mjs';
 
 const cases = [
@@ -33,6 +33,10 @@ for (const c of cases) {
       assert.match(shown[0], c.text);
       assert.doesNotMatch(shown[0], /Aborted/);
       assert.equal(await page.$('.launcher'), null);
+      // The engine's texts come without the engine: the box's caption and the page's title.
+      const { applicationTitle, gameWindowTitle } = await engineTables();
+      assert.equal(await page.$eval('.message-box .window-caption', (e) => e.textContent), applicationTitle);
+      assert.equal(await page.title(), gameWindowTitle);
     });
   });
 }

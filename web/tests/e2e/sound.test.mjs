@@ -35,6 +35,7 @@ test('no first sample: the desktop message, the launcher stays and the choice is
       'the message',
     );
     assert.deepEqual(text, ['Sound folder unproperly installed. Read instructions then reinstall.']);
+    assert.equal(await page.$eval('.message-box .window-caption', (e) => e.textContent), 'Error');
     assert.equal(await page.evaluate(() => localStorage.getItem('ZampoVistalunga/SoundMode')), '-1');
     assert.notEqual(await page.$('.launcher'), null);
     assert.equal(await page.evaluate(() => window.zampo.playing), false);

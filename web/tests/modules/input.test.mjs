@@ -228,3 +228,79 @@ test('a game controller maps as on the desktop, with the stick held between its 
     ]);
   });
 });
+
+test('a game controller is polled only while one is connected', { timeout: 30000 }, async () => {
+  await withModulePage(async ({ page }) => {
+    await setUpLog(page, { virtual: true });
+    const steps = await page.evaluate(async () => {
+      const { GamepadInput } = await import('/src/gamepad.js');
+      const pad = { index: 0, connected: true, axes: [0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false })) };
+      let pads = [];
+      let frames = [];
+      let reads = 0;
+      const events = new EventTarget();
+      const start = (given) => {
+        const input = new GamepadInput(held, {
+          getGamepads: () => (reads++, given()),
+          events,
+          frames: { request: (f) => frames.push(f) },
+        });
+        input.start();
+        return input;
+      };
+      // Runs the frames asked for so far, as the browser would at its next frame.
+      const frame = () => {
+        const due = frames;
+        frames = [];
+        for (const f of due) f();
+      };
+      const steps = [];
+      const step = (name) => steps.push([name, frames.length, log.splice(0)]);
+
+      start(() => pads);
+      step('no controller: nothing asked of the frames');
+      reads = 0;
+      for (let i = 0; i < 3; i += 1) frame();
+      step(`three frames later, ${reads} reads`);
+
+      pads = [pad];
+      pad.buttons[14].pressed = true;
+      events.dispatchEvent(new Event('gamepadconnected'));
+      step('connected: polled from the next frame');
+      events.dispatchEvent(new Event('gamepadconnected'));
+      step('a second connection: still one poll a frame');
+      frame();
+      step('the frame reads the d-pad');
+      frame();
+      step('and polls on');
+
+      pads = [null];
+      events.dispatchEvent(new Event('gamepaddisconnected'));
+      step('gone: what it held is let go at once');
+      frame();
+      step('the next frame sees none and stops');
+      reads = 0;
+      frame();
+      step(`no more frames, ${reads} reads`);
+
+      // A controller already there when the page starts.
+      pad.buttons[14].pressed = false;
+      frames = [];
+      start(() => [pad]);
+      step('one there at the start: polled');
+      return steps;
+    });
+    assert.deepEqual(steps, [
+      ['no controller: nothing asked of the frames', 0, []],
+      ['three frames later, 0 reads', 0, []],
+      ['connected: polled from the next frame', 1, []],
+      ['a second connection: still one poll a frame', 1, []],
+      ['the frame reads the d-pad', 1, ['down 37']],
+      ['and polls on', 1, []],
+      ['gone: what it held is let go at once', 1, ['up 37']],
+      ['the next frame sees none and stops', 0, []],
+      ['no more frames, 0 reads', 0, []],
+      ['one there at the start: polled', 1, []],
+    ]);
+  });
+});

@@ -2,7 +2,9 @@
 // texts and shortcuts, page elements in place of windows.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { withModulePage } from '../harness.mjs';
+import { engineTables, withModulePage } from '../harness.mjs';
+
+const { programVersion } = await engineTables();
 
 const launcherCases = [
   // stored "SoundMode", the entry shown, PLAY enabled
@@ -19,7 +21,7 @@ test('the launcher shows the stored choice and waits for one when there is none'
     const shown = await page.evaluate(async (cases) => {
       const { showLauncher } = await import('/src/launcher.js');
       return cases.map(([stored]) => {
-        const launcher = showLauncher({ version: '1.0.0', storedSoundMode: stored, onPlay: () => {} });
+        const launcher = showLauncher({ storedSoundMode: stored, onPlay: () => {} });
         const list = launcher.element.querySelector('select');
         const result = [stored, list.selectedIndex < 0 ? '' : list.value, !launcher.element.querySelector('button').disabled];
         launcher.close();
@@ -37,7 +39,6 @@ test('PLAY passes the choice on and closes; a failing PLAY keeps the launcher', 
       window.plays = [];
       window.failNext = true;
       showLauncher({
-        version: '1.0.0',
         onPlay: async (choice) => {
           window.plays.push(choice);
           await new Promise((resolve) => setTimeout(resolve, 200)); // the samples loading
@@ -54,7 +55,7 @@ test('PLAY passes the choice on and closes; a failing PLAY keeps the launcher', 
     assert.deepEqual(texts, [
       'About Zampo - Vistalunga Screen...',
       'Zampo - Vistalunga (Ludoria) Simulator',
-      'Version 1.0.0',
+      `Version ${programVersion}`,
       'Released by Tramonto - March 2004',
       'Dedicated to everyone who kept',
       'a pocket game in their school bag',

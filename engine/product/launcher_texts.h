@@ -13,6 +13,8 @@ inline constexpr const char* kEmail = "mailto:zampo@tramonto.example";
 inline constexpr const char* kSelectSound = "Select sound mode:";
 inline constexpr const char* kPlay = "- PLAY -";
 
+// The box shown when the first sample does not load, and its caption.
+inline constexpr const char* kSoundErrorCaption = "Error";
 inline constexpr const char* kSoundError = "Sound folder unproperly installed. Read instructions then reinstall.";
 
 inline constexpr const char* kAboutCaption = "About the author...";
