@@ -29,7 +29,7 @@ export function chooseZoom(stored, fit) {
 
 // Sizes canvas for the device at zoom: its buffer holds every device pixel as
 // scale x scale pixels, its CSS size maps those one to one onto the screen,
-// and no smoothing is ever applied. Returns { scale, cssScale }.
+// and no smoothing is ever applied. Returns { scale }.
 export function sizeCanvas(canvas, deviceW, deviceH, zoom, dpr = window.devicePixelRatio || 1) {
   const scale = screenScale(zoom, dpr);
   canvas.width = deviceW * scale;
@@ -39,13 +39,7 @@ export function sizeCanvas(canvas, deviceW, deviceH, zoom, dpr = window.devicePi
   canvas.style.imageRendering = 'pixelated';
   const context = canvas.getContext('2d');
   context.imageSmoothingEnabled = false;
-  return { scale, cssScale: scale / dpr };
-}
-
-// The CSS offset nearest to value that falls on a whole screen pixel: a
-// canvas placed there starts on a pixel boundary.
-export function snapToScreenPixel(value, dpr = window.devicePixelRatio || 1) {
-  return Math.round(value * dpr) / dpr;
+  return { scale };
 }
 
 // Calls onChange() when the viewport's size or the pixel ratio changes (a
