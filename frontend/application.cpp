@@ -135,7 +135,7 @@ int run_simulator(int argc, char** argv) {
   WidgetWindowHost window_host(Form1, [&Form1] { return Form1.zoom(); });
   DeviceController controller({clock, random, sound_library, settings, window_host, nullptr,
                                [&](bool muted) { sound_library.set_muted(muted); }, &random, records.hooks()});
-  Form1.set_key_map(KeyMap::read(settings));
+  Form1.set_key_map(read_key_map(settings));
   Form1.attach(controller);
   controller.form_create();
 

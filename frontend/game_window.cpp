@@ -1,6 +1,5 @@
 #include "game_window.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -23,35 +22,6 @@
 namespace zampo {
 
 QPoint parked_position(int zoom, const QRect& desktop) { return {desktop.left() - (kDeviceWidth + 20) * zoom, 0}; }
-
-int virtual_key(int qt_key) {
-  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
-  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
-  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return 112 + (qt_key - Qt::Key_F1);
-  switch (qt_key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-  }
-}
 
 QString game_window_title(bool paused, bool muted) {
   QString title = kGameWindowTitle;
@@ -102,15 +72,15 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
                           : nullptr),
       keys_(key_timers_,
             {[this](int key) {
-               const int vk = key_map_.action(key);
+               const int vk = played(key);
                if (vk != 0 && display_) emit keyDown(vk);
              },
              [this](int key) {
-               const int vk = key_map_.action(key);
+               const int vk = played(key);
                if (vk != 0 && display_) emit keyUp(vk);
              },
              release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr},
-            key_repeat, key_releases, [this](int key) { return key_map_.action(key) == keys::kControl; }) {
+            key_repeat, key_releases, [this](int key) { return played(key) == keys::kControl; }) {
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,10 +90,6 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   // Off the desktop nobody sees it: until PLAY it is never painted and holds
   // no drawing buffer.
   setUpdatesEnabled(false);
-  auto* fullscreen_key = new QAction(this);
-  fullscreen_key->setShortcut(Qt::Key_F11);
-  connect(fullscreen_key, &QAction::triggered, this, &GameWindow::toggle_fullscreen);
-  addAction(fullscreen_key);
 }
 
 ScreenArea GameWindow::current_screen_area() const {
@@ -480,14 +446,20 @@ HeldKeys::Press GameWindow::take_press(const QKeyEvent& event) {
 }
 
 bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
-  const bool pause = qt_key == Qt::Key_P || qt_key == Qt::Key_Pause;
-  if (!pause && qt_key != Qt::Key_M) return false;
+  const auto action = window_action(engine_key(qt_key), FrontEnd::Desktop);
+  if (!action) return false;
   // A held key acts once.
-  if (press != HeldKeys::Press::New || !display_) return true;
-  if (pause) {
-    emit pauseKey();
-  } else {
-    emit muteKey();
+  if (press != HeldKeys::Press::New) return true;
+  switch (*action) {
+    case WindowAction::Fullscreen: toggle_fullscreen(); break;
+    case WindowAction::Pause:
+      if (display_) emit pauseKey();
+      break;
+    case WindowAction::Mute:
+      if (display_) emit muteKey();
+      break;
+    // The menu's commands are its actions' shortcuts, which take their keys before this.
+    default: break;
   }
   return true;
 }
@@ -496,7 +468,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
   if (!tracked(event->key())) return QWidget::keyPressEvent(event);
   const HeldKeys::Press press = take_press(*event);
   if (take_window_key(event->key(), press)) return;
-  const int vk = key_map_.action(event->key());
+  const int vk = played(event->key());
   if (vk != 0 && press != HeldKeys::Press::Dropped && display_) emit keyDown(vk);
 }
 

@@ -34,9 +34,6 @@ struct ScreenArea {
 // starts at 0 that is -400, 0.
 QPoint parked_position(int zoom, const QRect& desktop);
 
-// Windows virtual-key code of a Qt key, or 0 when it has none.
-int virtual_key(int qt_key);
-
 // The window's title, which says whether the game is paused and whether it is muted.
 QString game_window_title(bool paused, bool muted);
 
@@ -102,7 +99,7 @@ class GameWindow : public QWidget {
   void mouseMove(zampo::ElementId target, zampo::ShiftState shift, int x, int y);
   void keyDown(int virtual_key);
   void keyUp(int virtual_key);
-  // The window's own keys, pressed (not repeats): P or Pause, and M.
+  // The window's own pause and mute keys, pressed (not repeats).
   void pauseKey();
   void muteKey();
   // The window was minimised or lost the keyboard to another window; it has it again.
@@ -149,9 +146,11 @@ class GameWindow : public QWidget {
   // What a press is to the device; a press is taken in once, whether it
   // comes as a shortcut override, a key press or both.
   HeldKeys::Press take_press(const QKeyEvent& event);
-  // Keys that go through keys_: those that play and those with a virtual-key code.
-  bool tracked(int qt_key) const { return key_map_.action(qt_key) != 0 || virtual_key(qt_key) != 0; }
-  // Acts on P, Pause and M; false for every other key.
+  // Keys that go through keys_: every key with a name, so those that play and the window's own.
+  static bool tracked(int qt_key) { return engine_key(qt_key) != 0; }
+  // The virtual-key code a Qt key plays, 0 for none.
+  int played(int qt_key) const { return key_map_.action(engine_key(qt_key)); }
+  // Acts on the window's own keys (the menu's act through their shortcuts); false for every other key.
   bool take_window_key(int qt_key, HeldKeys::Press press);
 
   const PictureSet& pictures_;

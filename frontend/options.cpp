@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "file_settings.h"
 #include "key_map.h"
 #include "product/product.h"
 #include "settings_values.h"
@@ -34,6 +35,35 @@ QString usage(const QCommandLineParser& parser, const QString& program) {
 
 CommandLine finish(int code, const QString& output) { return {{}, code, output}; }
 
+QString keys_said(WindowAction action) { return QString::fromStdString(keys_text(action)); }
+
+// The keys as --help shows them: those of the settings file, with where they
+// are kept, and the window's own.
+QString keys_help() {
+  const std::filesystem::path path = FileSettings::default_path();
+  FileSettings settings(path);
+  const KeyMap map = read_key_map(settings);
+  QString text = "\nKeys:\n";
+  for (const auto& b : kKeyBindings) {
+    const char* what = b.action == keys::kLeft ? "move left" : b.action == keys::kRight ? "move right" : "hammer";
+    text += QString("  %1 %2 (%3)\n")
+                .arg(QString(what) + ":", -11)
+                .arg(QString::fromStdString(map.names(b.action)), -16)
+                .arg(b.setting);
+  }
+  text +=
+      "The window's own keys, which cannot be chosen:\n" + QString::fromStdString(window_keys_help(FrontEnd::Desktop));
+  text +=
+      QString(
+          "The keys are chosen in %1\nby their names, several separated by commas, e.g. \"KeysHit\"=\"Space,Ctrl\".\n"
+          "A key plays one action and each action keeps a key: a value naming a key that another value\n"
+          "names first, or that another action keeps by default, keeps its own default keys, as does a\n"
+          "value that cannot serve; a line on the error stream says why.\n")
+          .arg(path.empty() ? QString("the settings file (none here: no home folder)")
+                            : QString::fromStdString(path.string()));
+  return text;
+}
+
 // Where the records go, as the XDG rules say it in words.
 QString records_folder_text() { return "$XDG_DATA_HOME/Tramonto/ZampoVistalunga/replays (else ~/.local/share/...)"; }
 
@@ -46,7 +76,9 @@ CommandLine parse_command_line(const QStringList& arguments) {
   parser.setApplicationDescription(
       QString(kApplicationTitle) +
       "\nClick the device's lid open; the keys below move and strike (the arrows and CTRL unless the\n"
-      "settings file names others), F11 toggles fullscreen."
+      "settings file names others), " +
+      keys_said(WindowAction::Fullscreen) +
+      " toggles fullscreen."
       "\nQt's own options (-platform, -display, -style, ...) are passed to Qt.");
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
@@ -56,11 +88,12 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                     .arg(setting::kZoom.max),
                                 "N");
   const QCommandLineOption fullscreen(
-      "fullscreen",
-      "Show the device centred on a black screen, as large as it fits; kept for later starts (F11 toggles).");
+      "fullscreen", "Show the device centred on a black screen, as large as it fits; kept for later starts (" +
+                        keys_said(WindowAction::Fullscreen) + " toggles).");
   const QCommandLineOption replay("replay",
                                   "Play the recorded game in FILE in the device window, at its own speed and with "
-                                  "its sounds; Esc ends it. Games are recorded in " +
+                                  "its sounds; " +
+                                      keys_said(WindowAction::Exit) + " ends it. Games are recorded in " +
                                       records_folder_text() + ".",
                                   "FILE");
   const QCommandLineOption verify("verify",

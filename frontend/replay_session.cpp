@@ -123,7 +123,7 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   }
 
   QAction end_it(&Form1);
-  end_it.setShortcut(QKeySequence(Qt::Key_Escape));
+  end_it.setShortcut(window_shortcut(WindowAction::Exit));
   QObject::connect(&end_it, &QAction::triggered, &Form1, &QWidget::close);
   Form1.addAction(&end_it);
   Form1.on_close = [&controller] {

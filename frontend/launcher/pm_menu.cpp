@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "key_map.h"
 #include "launcher/about_form.h"
 #include "launcher/splash_form.h"
 #include "product/product.h"
@@ -28,17 +29,17 @@ void SplashForm::build_menu() {
     connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
     return a;
   };
-  PM_1About = item("About...", QKeySequence(Qt::Key_F1), &SplashForm::PM_1AboutClick);
+  PM_1About = item("About...", window_shortcut(WindowAction::About), &SplashForm::PM_1AboutClick);
   PM_Menu->setDefaultAction(PM_1About);  // drawn bold
   PM_2N1 = PM_Menu->addSeparator();
-  PM_3Readme = item("View 'Readme.txt'", QKeySequence(Qt::Key_F2), &SplashForm::PM_3ReadmeClick);
-  PM_4Whatsnew = item("View 'Whatsnew.txt'", QKeySequence(Qt::Key_F3), &SplashForm::PM_4WhatsnewClick);
+  PM_3Readme = item("View 'Readme.txt'", window_shortcut(WindowAction::Readme), &SplashForm::PM_3ReadmeClick);
+  PM_4Whatsnew = item("View 'Whatsnew.txt'", window_shortcut(WindowAction::Whatsnew), &SplashForm::PM_4WhatsnewClick);
   PM_5N2 = PM_Menu->addSeparator();
-  PM_6Instruct = item("Open 'Manual.exe'", QKeySequence(Qt::Key_F4), &SplashForm::PM_6InstructClick);
+  PM_6Instruct = item("Open 'Manual.exe'", window_shortcut(WindowAction::Manual), &SplashForm::PM_6InstructClick);
   PM_7N3 = PM_Menu->addSeparator();
   PM_8Hiscore = item("Reset Hiscores", QKeySequence(), &SplashForm::PM_8HiscoreClick);
   PM_9N4 = PM_Menu->addSeparator();
-  PM_10Exit = item("E&xit", QKeySequence(Qt::Key_Escape), &SplashForm::PM_10ExitClick);
+  PM_10Exit = item("E&xit", window_shortcut(WindowAction::Exit), &SplashForm::PM_10ExitClick);
 }
 
 void SplashForm::PM_1AboutClick() {

@@ -208,14 +208,6 @@ class GameWindowTest : public QObject {
 
   void keysArriveAsVirtualKeyCodesAndRepeatedReleasesAreDropped() {
     Harness h;
-    struct KeyCase {
-      Qt::Key key;
-      int vk;
-    };
-    const KeyCase keys[] = {{Qt::Key_Control, 17}, {Qt::Key_Left, 37}, {Qt::Key_Right, 39},
-                            {Qt::Key_Escape, 27},  {Qt::Key_F1, 112},  {Qt::Key_F4, 115}};
-    for (const auto& k : keys) QCOMPARE(virtual_key(k.key), k.vk);
-
     // A held key on X11: press, then (release, press) pairs flagged as auto-repeat, then the real release.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QKeyEvent rep_release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
@@ -266,15 +258,15 @@ class GameWindowTest : public QObject {
   // The keys the player chose play and no other; a chosen hit key repeats as CTRL does.
   void theChosenKeysPlayAndAChosenHitKeyRepeats() {
     Harness h({}, RepeatTiming{50, 10});
-    QStringList complaints;
+    std::vector<std::string> complaints;
     const Stored stored = {{"KeysLeft", "A"}, {"KeysHit", "Space"}};
     h.window->set_key_map(KeyMap::from(
-        [&](const char* name) -> std::optional<std::string> {
+        [&](const char* name) {
           const auto it = stored.find(name);
-          return it == stored.end() ? std::nullopt : std::optional(it->second);
+          return it == stored.end() ? StoredKeys::missing() : StoredKeys::of(it->second);
         },
-        complaints));
-    QVERIFY(complaints.isEmpty());
+        kWindowsOwnKey, complaints));
+    QVERIFY(complaints.empty());
     h.window->show();
     h.window->activateWindow();
     QTRY_VERIFY(h.window->hasFocus());

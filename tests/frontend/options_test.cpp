@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "keys/window_keys.h"
 #include "product/product.h"
 
 using namespace zampo;
@@ -154,7 +155,7 @@ class OptionsTest : public QObject {
     QTest::newRow("a value of more keys")
         << QByteArray("\"KeysHit\"=\"ctrl, space\"\n")
         << QStringList{"move left:  Left             (KeysLeft)", "move right: Right            (KeysRight)",
-                       "hammer:     Space,Control    (KeysHit)"}
+                       "hammer:     Control,Space    (KeysHit)"}
         << QString();
     QTest::newRow("a value that would leave right with no key")
         << QByteArray("\"KeysLeft\"=\"Right\"\n")
@@ -183,7 +184,9 @@ class OptionsTest : public QObject {
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), said);
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    for (const QString& part : shown + QStringList{path}) {
+    // The window's own keys, as the engine's table has them.
+    const QString window_keys = QString::fromStdString(window_keys_help(FrontEnd::Desktop));
+    for (const QString& part : shown + QStringList{path, window_keys}) {
       QVERIFY2(out.contains(part), qPrintable(part + " not in:\n" + out));
     }
   }

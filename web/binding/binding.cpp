@@ -14,6 +14,9 @@
 
 #include "browser_ports.h"
 #include "device/device.h"
+#include "keys/key_map.h"
+#include "keys/key_names.h"
+#include "keys/window_keys.h"
 #include "pause/pause_gate.h"
 #include "replay/delivery.h"
 #include "settings/setting_specs.h"
@@ -155,6 +158,18 @@ val setting_specs() {
   return list;
 }
 
+// Every spelling of every key the stored values may name, as {name, code}, a key's name first.
+val key_name_table() {
+  val list = val::array();
+  for (const KeyName& k : key_names()) {
+    val e = val::object();
+    e.set("name", std::string(k.name));
+    e.set("code", k.code);
+    list.call<void>("push", e);
+  }
+  return list;
+}
+
 namespace {
 // A stored text as the page hands it over: a string, or null for none.
 std::optional<std::string> stored_text(const val& text) {
@@ -178,6 +193,50 @@ val read_setting_text(const std::string& name, val text) {
   if (!spec || spec->type != SettingType::Integer) return val::null();
   const auto stored = stored_text(text);
   return val(spec->reads_as_text(stored ? std::optional<std::string_view>(*stored) : std::nullopt));
+}
+
+// The window's own keys, as {code, action, page}: page says whether the page acts on the key
+// (every one of them is kept from the game's keys all the same).
+val window_key_table() {
+  val list = val::array();
+  for (const WindowKey& k : window_keys()) {
+    const WindowActionInfo& info = window_action_info(k.action);
+    val e = val::object();
+    e.set("code", k.code);
+    e.set("action", std::string(info.name));
+    e.set("page", info.on_page);
+    list.call<void>("push", e);
+  }
+  return list;
+}
+
+// The keys that play by the stored values: stored(setting) answers {ok: true, value} (value null
+// when there is none) or {ok: false, error}. Returns {keys: [[code, sent code], ...], complaints}.
+val key_map_from(val stored) {
+  std::vector<std::string> complaints;
+  const KeyMap map = KeyMap::from(
+      [&stored](const char* setting) {
+        const val answer = stored(std::string(setting));
+        if (!answer["ok"].as<bool>()) return StoredKeys::unreadable(answer["error"].as<std::string>());
+        const val value = answer["value"];
+        return value.isNull() || value.isUndefined() ? StoredKeys::missing() : StoredKeys::of(value.as<std::string>());
+      },
+      kPagesOwnKey, complaints);
+  val keys = val::array();
+  for (const KeyBinding& b : kKeyBindings) {
+    for (int key : map.keys(b.action)) {
+      val pair = val::array();
+      pair.call<void>("push", key);
+      pair.call<void>("push", b.action);
+      keys.call<void>("push", pair);
+    }
+  }
+  val said = val::array();
+  for (const std::string& line : complaints) said.call<void>("push", line);
+  val result = val::object();
+  result.set("keys", keys);
+  result.set("complaints", said);
+  return result;
 }
 
 // host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
@@ -315,6 +374,9 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("settingSpecs", &setting_specs);
   emscripten::function("readIntegerText", &read_integer_text_value);
   emscripten::function("readSettingText", &read_setting_text);
+  emscripten::function("keyNames", &key_name_table);
+  emscripten::function("windowKeys", &window_key_table);
+  emscripten::function("keyMapFrom", &key_map_from);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()
       .function("arm", &WebTimers::arm)

@@ -8,196 +8,107 @@
 export const keyCodes = { left: 37, right: 39, control: 17 };
 
 // ---------------------------------------------------------------------------
-// Keys of the player's choice: KeysLeft, KeysRight and KeysHit each name one
-// or more keys, separated by commas, by the names the desktop program takes
-// ("Left", "A", "Space", "Control" or "Ctrl", ...; any case). A key is known
-// by what it gives (KeyboardEvent.key), so the keypad's arrows are arrows.
+// The engine names the keys, makes the key map of the stored KeysLeft,
+// KeysRight and KeysHit, and keeps the table of the page's own keys; here a
+// keyboard event only becomes the engine's code of its key. A key is known by
+// what it gives (KeyboardEvent.key), so the keypad's arrows are arrows and a
+// letter is its letter whatever the layout.
 // ---------------------------------------------------------------------------
 
-// The stored values in the order they are taken, each with its default keys.
-export const keyBindings = [
-  { setting: 'KeysLeft', fallback: 'Left', code: keyCodes.left },
-  { setting: 'KeysRight', fallback: 'Right', code: keyCodes.right },
-  { setting: 'KeysHit', fallback: 'Control', code: keyCodes.control },
-];
-
-// Names (lower case) of keys that are no single character, as the desktop
-// program writes them, with the other spellings it also takes.
-const namedKeys = new Map([
-  ['left', 'Left'],
-  ['right', 'Right'],
-  ['up', 'Up'],
-  ['down', 'Down'],
-  ['space', 'Space'],
-  ['return', 'Return'],
-  ['enter', 'Enter'],
-  ['tab', 'Tab'],
-  ['backspace', 'Backspace'],
-  ['ins', 'Ins'],
-  ['insert', 'Ins'],
-  ['del', 'Del'],
-  ['delete', 'Del'],
-  ['home', 'Home'],
-  ['end', 'End'],
-  ['pgup', 'PgUp'],
-  ['pageup', 'PgUp'],
-  ['pgdown', 'PgDown'],
-  ['pagedown', 'PgDown'],
-  ['shift', 'Shift'],
-  ['control', 'Ctrl'],
-  ['ctrl', 'Ctrl'],
-  ['alt', 'Alt'],
-  ['meta', 'Meta'],
-  ['esc', 'Esc'],
-  ['escape', 'Esc'],
-  ['pause', 'Pause'],
-  ...Array.from({ length: 24 }, (_, k) => [`f${k + 1}`, `F${k + 1}`]),
+// The engine's codes of the keys that are no letter or digit, by KeyboardEvent.key.
+export const eventKeyCodes = new Map([
+  ['Backspace', 8],
+  ['Tab', 9],
+  ['Enter', 13],
+  ['Shift', 16],
+  ['Control', 17],
+  ['Alt', 18],
+  ['Pause', 19],
+  ['Escape', 27],
+  [' ', 32],
+  ['PageUp', 33],
+  ['PageDown', 34],
+  ['End', 35],
+  ['Home', 36],
+  ['ArrowLeft', 37],
+  ['ArrowUp', 38],
+  ['ArrowRight', 39],
+  ['ArrowDown', 40],
+  ['Insert', 45],
+  ['Delete', 46],
+  ['Meta', 91],
+  [';', 186],
+  ['=', 187],
+  ['-', 189],
+  ['.', 190],
+  ['/', 191],
+  ['`', 192],
+  ['[', 219],
+  ['\\', 220],
+  [']', 221],
+  ["'", 222],
+  ...Array.from({ length: 24 }, (_, k) => [`F${k + 1}`, 112 + k]),
 ]);
 
-// The same keys by KeyboardEvent.key.
-const eventKeys = new Map([
-  ['ArrowLeft', 'Left'],
-  ['ArrowRight', 'Right'],
-  ['ArrowUp', 'Up'],
-  ['ArrowDown', 'Down'],
-  [' ', 'Space'],
-  ['Tab', 'Tab'],
-  ['Backspace', 'Backspace'],
-  ['Insert', 'Ins'],
-  ['Delete', 'Del'],
-  ['Home', 'Home'],
-  ['End', 'End'],
-  ['PageUp', 'PgUp'],
-  ['PageDown', 'PgDown'],
-  ['Shift', 'Shift'],
-  ['Control', 'Ctrl'],
-  ['Alt', 'Alt'],
-  ['Meta', 'Meta'],
-  ['Escape', 'Esc'],
-  ['Pause', 'Pause'],
-  ...Array.from({ length: 24 }, (_, k) => [`F${k + 1}`, `F${k + 1}`]),
-]);
-
-// The page's own keys: pause, mute, the menu's shortcuts.
-const reservedKeys = new Set(['P', 'Pause', 'M', 'Esc', 'F1', 'F2', 'F3', 'F4', 'F11']);
-
-// The key a name stands for, or null. A name with a modifier ("Ctrl+A") is none.
-export function keyNamed(name) {
-  if ([...name].length === 1 && name !== ' ') return name.toUpperCase();
-  return namedKeys.get(name.toLowerCase()) ?? null;
+// The engine's code of a keyboard event's key, 0 for a key the engine has no name for.
+export function keyCodeOfEvent(event) {
+  const key = event.key ?? '';
+  if (/^[A-Za-z0-9]$/.test(key)) return key.toUpperCase().charCodeAt(0);
+  return eventKeyCodes.get(key) ?? 0;
 }
 
-// The key of a keyboard event: the Enter of the main block is Return, the keypad's Enter.
-export function keyOfEvent(event) {
-  if (event.key === 'Enter') return event.code === 'NumpadEnter' ? 'Enter' : 'Return';
-  if ([...event.key].length === 1 && event.key !== ' ') return event.key.toUpperCase();
-  return eventKeys.get(event.key) ?? null;
-}
-
-// A stored text as a complaint quotes it: cut after its first characters,
-// with its length, so that a huge value stays one short line.
-const shownCharacters = 40;
-function shown(text) {
-  let characters = 0;
-  let cut = text.length;
-  for (let i = 0; i < text.length; characters++) {
-    if (characters === shownCharacters) cut = i;
-    i += text.codePointAt(i) > 0xffff ? 2 : 1;
-  }
-  if (characters <= shownCharacters) return `"${text}"`;
-  return `"${text.slice(0, cut)}\u2026" (${characters} characters)`;
-}
-
-// A key as a complaint names it, in the desktop program's words.
-const spokenKey = (key) => (key === 'Ctrl' ? 'Control' : key);
-
-// What keeps a chosen binding (choices[i]) from its keys, or null: a key that
-// a binding with its default keys has (those never change again), or one that
-// a binding taken earlier names too.
-function clash(choices, i) {
-  for (const key of choices[i].keys) {
-    for (let other = 0; other < choices.length; other++) {
-      if (other === i || !choices[other].keys.includes(key)) continue;
-      if (!choices[other].chosen) return `${spokenKey(key)} stays with ${keyBindings[other].setting}`;
-      if (other < i) return `${keyBindings[other].setting} already names ${spokenKey(key)}`;
+// The engine's key tables, from its module (loadEngineModule's).
+export class KeyTable {
+  constructor(module) {
+    this.module = module;
+    const names = module.keyNames();
+    // code → the key's name (its first spelling)
+    this.names = new Map();
+    for (let i = 0; i < names.length; i++) if (!this.names.has(names[i].code)) this.names.set(names[i].code, names[i].name);
+    // code → what the page does with its own key
+    this.actions = new Map();
+    const windowKeys = module.windowKeys();
+    for (let i = 0; i < windowKeys.length; i++) {
+      const k = windowKeys[i];
+      if (k.page) this.actions.set(k.code, k.action);
     }
   }
-  return null;
-}
 
-// The keys that play, from the stored values: stored(name) gives a value's
-// text, null when there is none. A value that names no key, the page's own
-// key, or that cannot be read (stored throws) keeps its default keys. So does
-// a value naming a key that a binding with its default keys has, or that a
-// value taken earlier (left, right, hit) names too: every binding keeps at
-// least one key, and a key plays for one binding only. What was wrong goes to
-// complaints, a long value cut short. Returns a Map of key → code.
-export function keyMapFrom(stored, complaints = []) {
-  const choices = [];
-  const refuse = (i, wrong) => {
-    const { setting, fallback } = keyBindings[i];
-    complaints.push(`${setting}=${shown(choices[i].text)}: ${wrong}; ${setting} keeps ${fallback}`);
-    choices[i] = { text: choices[i].text, keys: [keyNamed(fallback)], chosen: false };
-  };
-  for (const [i, binding] of keyBindings.entries()) {
-    let text = null;
-    try {
-      text = stored(binding.setting);
-    } catch (error) {
-      choices.push({ text: binding.fallback, keys: [], chosen: true });
-      refuse(i, error && error.message ? error.message : String(error));
-      continue;
-    }
-    if (text === null || text === undefined) {
-      choices.push({ text: binding.fallback, keys: [keyNamed(binding.fallback)], chosen: false });
-      continue;
-    }
-    choices.push({ text, keys: [], chosen: true });
-    for (const part of text.split(',')) {
-      const name = part.trim();
-      const key = keyNamed(name);
-      if (key === null) {
-        refuse(i, `${shown(name)} is no key`);
-        break;
+  // What a key press asks of the page ('pause', 'about', ...), or null.
+  actionOf(event) {
+    return this.actions.get(keyCodeOfEvent(event)) ?? null;
+  }
+
+  // The name of the first key of an action, as a menu shows its shortcut; '' when it has none.
+  shortcutText(action) {
+    for (const [code, a] of this.actions) if (a === action) return this.names.get(code);
+    return '';
+  }
+
+  // The keys that play, from the stored values: stored(name) gives a value's
+  // text, null when there is none, and throws when it cannot be read. What was
+  // wrong goes to complaints. Returns a Map of key code → the code it sends.
+  keyMap(stored, complaints = []) {
+    const result = this.module.keyMapFrom((name) => {
+      try {
+        const value = stored(name);
+        return { ok: true, value: value === null || value === undefined ? null : String(value) };
+      } catch (error) {
+        return { ok: false, error: error && error.message ? error.message : String(error) };
       }
-      if (reservedKeys.has(key)) {
-        refuse(i, `${key} is the page's own key`);
-        break;
-      }
-      if (!choices[i].keys.includes(key)) choices[i].keys.push(key);
-    }
+    });
+    for (let i = 0; i < result.complaints.length; i++) complaints.push(result.complaints[i]);
+    const map = new Map();
+    for (let i = 0; i < result.keys.length; i++) map.set(result.keys[i][0], result.keys[i][1]);
+    return map;
   }
-  // A value naming a key that another binding has goes, and its default keys
-  // come back, which may in turn push out a value taken before. Each round
-  // turns a chosen binding into one with its default keys, so this ends.
-  for (let again = true; again; ) {
-    again = false;
-    for (let i = 0; i < choices.length && !again; i++) {
-      if (!choices[i].chosen) continue;
-      const wrong = clash(choices, i);
-      if (wrong !== null) {
-        refuse(i, wrong);
-        again = true;
-      }
-    }
-  }
-  const map = new Map();
-  for (const [i, choice] of choices.entries()) for (const key of choice.keys) map.set(key, keyBindings[i].code);
-  return map;
 }
 
-// The default keys: the arrows and either Control key.
-export const defaultKeyMap = keyMapFrom(() => null);
-
-// The page's own keys, which no game key can be: P and Pause pause and
-// resume, M mutes and unmutes (by what the key gives, either case).
-export const windowKeys = { p: 'pause', pause: 'pause', m: 'mute' };
-
-// What a key press asks of the page ('pause', 'mute'), or null: keys typed
-// into a form control and those with Alt or Meta are not the page's.
-export function windowKeyAction(event) {
+// What a key press asks of the page by table (a KeyTable), or null: keys
+// typed into a form control and those with Alt or Meta are not the page's.
+export function windowKeyAction(event, table) {
   if (event.altKey || event.metaKey || formControls.has(event.target?.tagName)) return null;
-  return windowKeys[event.key?.toLowerCase()] ?? null;
+  return table.actionOf(event);
 }
 
 const browserTimers = {
@@ -272,13 +183,13 @@ export class HeldKeys {
 const formControls = new Set(['INPUT', 'SELECT', 'TEXTAREA', 'BUTTON']);
 
 // The keyboard's keys that play on target (the window by default), by keys:
-// a Map of key → code (keyMapFrom's). The browser's own repeats of a left or
+// a Map of key code → the code it sends (KeyTable.keyMap's). The browser's own repeats of a left or
 // right key pass on; a hit key's are left out and HeldKeys times them
 // instead, the same on every system. Keys typed into a form control (the
 // launcher's list) are not the game's. Leaving the page lets go of every
 // key, so none stays held unseen.
 export class KeyboardInput {
-  constructor(held, { target = window, keys = defaultKeyMap } = {}) {
+  constructor(held, { target = window, keys }) {
     this.held = held;
     this.keys = keys;
     target.addEventListener('keydown', (event) => this.#down(event));
@@ -289,7 +200,7 @@ export class KeyboardInput {
   // Each physical key (event.code) is a holder of its own: both Control keys
   // held keep CTRL down until the second is let go.
   #down(event) {
-    const code = this.keys.get(keyOfEvent(event));
+    const code = this.keys.get(keyCodeOfEvent(event));
     if (!code || formControls.has(event.target?.tagName)) return;
     event.preventDefault();
     if (event.repeat) {

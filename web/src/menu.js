@@ -1,17 +1,18 @@
 // The device's right-click menu, as on the desktop but for the manual program
-// (a page cannot start one): About (F1), the readme (F2) and the list of
-// changes (F3) as pages of the site, Reset Hiscores, and Exit (Esc), which
-// returns to the launcher. A held shortcut acts once.
+// (a page cannot start one): About, the readme and the list of changes as
+// pages of the site, Reset Hiscores, and Exit, which returns to the launcher.
+// The shortcuts are the engine's window keys (F1, F2, F3, Esc); a held
+// shortcut acts once.
 
 export const menuItems = [
-  { name: 'PM_1About', caption: 'About...', key: 'F1', action: 'about', default: true },
+  { name: 'PM_1About', caption: 'About...', action: 'about', default: true },
   { separator: true },
-  { name: 'PM_3Readme', caption: "View 'Readme.txt'", key: 'F2', action: 'readme' },
-  { name: 'PM_4Whatsnew', caption: "View 'Whatsnew.txt'", key: 'F3', action: 'whatsnew' },
+  { name: 'PM_3Readme', caption: "View 'Readme.txt'", action: 'readme' },
+  { name: 'PM_4Whatsnew', caption: "View 'Whatsnew.txt'", action: 'whatsnew' },
   { separator: true },
   { name: 'PM_8Hiscore', caption: 'Reset Hiscores', action: 'resetHiscores' },
   { separator: true },
-  { name: 'PM_10Exit', caption: 'Exit', accessKey: 'x', key: 'Escape', action: 'exit' },
+  { name: 'PM_10Exit', caption: 'Exit', accessKey: 'x', action: 'exit' },
 ];
 
 // The side files the readme and what's new items open, relative to the page.
@@ -19,8 +20,9 @@ export const sideFiles = { readme: 'readme.txt', whatsnew: 'whatsnew.txt' };
 
 export class PopupMenu {
   // actions: { about(), resetHiscores(), exit(), open(url) } — open defaults to
-  // a new browser tab; readme and whatsnew call it with the side files.
-  constructor(actions, { parent = document.body } = {}) {
+  // a new browser tab; readme and whatsnew call it with the side files. keys:
+  // the engine's key table (keys.js's KeyTable), which gives the shortcuts.
+  constructor(actions, { parent = document.body, keys } = {}) {
     this.actions = {
       open: (url) => window.open(url, '_blank', 'noopener'),
       readme: () => this.actions.open(sideFiles.readme),
@@ -28,6 +30,7 @@ export class PopupMenu {
       ...actions,
     };
     this.parent = parent;
+    this.keys = keys;
     const list = document.createElement('ul');
     list.className = 'popup-menu';
     list.setAttribute('role', 'menu');
@@ -59,7 +62,7 @@ export class PopupMenu {
       }
       const shortcut = document.createElement('span');
       shortcut.className = 'shortcut';
-      shortcut.textContent = item.key === 'Escape' ? 'Esc' : item.key ?? '';
+      shortcut.textContent = keys?.shortcutText(item.action) ?? '';
       button.append(caption, shortcut);
       button.addEventListener('click', () => this.#choose(item.action));
       entry.append(button);
@@ -109,7 +112,8 @@ export class PopupMenu {
   // true when the key was a menu shortcut (acted on, or a repeat left alone).
   handleShortcut(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return false;
-    const item = menuItems.find((i) => i.key && i.key === event.key);
+    const action = this.keys?.actionOf(event);
+    const item = menuItems.find((i) => i.action && i.action === action);
     if (!item) return false;
     event.preventDefault();
     if (!event.repeat) this.#choose(item.action);

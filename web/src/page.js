@@ -12,7 +12,7 @@ import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
 import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
-import { HeldKeys, KeyboardInput, keyMapFrom, windowKeyAction } from './keys.js';
+import { HeldKeys, KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
 import { TouchPad } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
@@ -249,6 +249,8 @@ async function main() {
   };
   new Hints(canvas, elementAt);
   let about = null; // made at PLAY, with its photograph
+  const keyTable = new KeyTable(engine.module);
+  page.keyTable = keyTable;
   const menu = new PopupMenu({
     about: () => about?.show(),
     resetHiscores: () => {
@@ -259,7 +261,7 @@ async function main() {
       engine.releaseSound();
       location.reload();
     },
-  });
+  }, { keys: keyTable });
   canvas.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     menu.open(event.clientX, event.clientY);
@@ -305,14 +307,14 @@ async function main() {
     view.flush();
     // The keys of the player's choice; a stored value that cannot serve is said on the console.
     const complaints = [];
-    const keys = keyMapFrom((name) => store.readText(name), complaints);
+    const keys = keyTable.keyMap((name) => store.readText(name), complaints);
     for (const line of complaints) console.warn(line);
     new KeyboardInput(held, { keys });
     window.addEventListener('keydown', (event) => menu.handleShortcut(event));
-    // P, Pause and M act once per press, however long held.
+    // Pause and mute act once per press, however long held.
     window.addEventListener('keydown', (event) => {
-      const action = windowKeyAction(event);
-      if (!action) return;
+      const action = windowKeyAction(event, keyTable);
+      if (action !== 'pause' && action !== 'mute') return;
       event.preventDefault();
       if (event.repeat) return;
       if (action === 'pause') engine.togglePause();

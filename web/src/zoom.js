@@ -39,12 +39,6 @@ export function sizeCanvas(canvas, deviceW, deviceH, zoom, dpr = window.devicePi
   return { scale };
 }
 
-// The CSS offset nearest to value that falls on a whole screen pixel: a
-// canvas placed there starts on a pixel boundary.
-export function snapToScreenPixel(value, dpr = window.devicePixelRatio || 1) {
-  return Math.round(value * dpr) / dpr;
-}
-
 // Calls onChange() when the viewport's size or the pixel ratio changes (a
 // window moved to another screen, the browser's own zoom).
 export function watchViewport(onChange) {

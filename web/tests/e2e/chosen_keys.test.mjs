@@ -93,3 +93,56 @@ test('a stored value that cannot serve keeps its defaults, said on the console',
     assert.equal(await page.evaluate(() => document.title.endsWith(' - Muted')), true);
   });
 });
+
+// Both front ends take the same names: every key the engine names is one the
+// page can tell from a keyboard event, and the page tells no key the engine
+// has no name for.
+test("every name of the engine's key table is a key the page can tell", { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await openPage(page, server);
+    const { engine, page: told } = await page.evaluate(async () => {
+      const { eventKeyCodes, keyCodeOfEvent } = await import('/src/keys.js');
+      const names = window.zampo.engine.module.keyNames();
+      const engineCodes = new Set(Array.from({ length: names.length }, (_, i) => names[i].code));
+      const typed = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'];
+      const pageCodes = new Set([...eventKeyCodes.keys(), ...typed].map((key) => keyCodeOfEvent({ key })));
+      return { engine: [...engineCodes].sort((a, b) => a - b), page: [...pageCodes].sort((a, b) => a - b) };
+    });
+    assert.ok(engine.length > 60, `${engine.length} keys`);
+    assert.deepEqual(told, engine);
+  });
+});
+
+test("the stored values go through the engine's rule, in the page's words", { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await openPage(page, server);
+    const clef = '\u{1D11E}';
+    const results = await page.evaluate((clef) => {
+      const table = window.zampo.keyTable;
+      const run = (stored) => {
+        const complaints = [];
+        const map = table.keyMap((name) => {
+          const value = stored[name];
+          if (value instanceof Error) throw value;
+          return value ?? null;
+        }, complaints);
+        return { keys: [...map].sort((a, b) => a[0] - b[0]), complaints };
+      };
+      return [
+        run({}),
+        run({ KeysLeft: 'a,Left', KeysRight: 'd', KeysHit: 'Space,ctrl' }),
+        run({ KeysLeft: 'M', KeysRight: new Error('Cannot read the settings: refused') }),
+        run({ KeysHit: 'Q'.repeat(39) + clef + clef }),
+      ];
+    }, clef);
+    assert.deepEqual(results[0], { keys: [[17, 17], [37, 37], [39, 39]], complaints: [] });
+    assert.deepEqual(results[1], { keys: [[17, 17], [32, 17], [37, 37], [65, 37], [68, 39]], complaints: [] });
+    assert.deepEqual(results[2].complaints, [
+      'KeysLeft="M": M is the page\'s own key; KeysLeft keeps Left',
+      'Cannot read the settings: refused; KeysRight keeps Right',
+    ]);
+    assert.deepEqual(results[3].complaints, [
+      `KeysHit="${'Q'.repeat(39)}${clef}\u2026" (41 characters): "${'Q'.repeat(39)}${clef}\u2026" (41 characters) is no key; KeysHit keeps Control`,
+    ]);
+  });
+});

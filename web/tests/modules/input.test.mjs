@@ -93,7 +93,8 @@ test('the keyboard: arrows with the browser repeats, Control with its own on eve
     await setUpLog(page);
     await page.evaluate(async () => {
       const { KeyboardInput } = await import('/src/keys.js');
-      new KeyboardInput(held);
+      // The engine's default map: the arrows and Control send themselves.
+      new KeyboardInput(held, { keys: new Map([[37, 37], [39, 39], [17, 17]]) });
     });
     await page.keyboard.down('ArrowLeft');
     await page.keyboard.down('ArrowLeft'); // the browser's repeat

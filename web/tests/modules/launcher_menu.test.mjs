@@ -88,14 +88,33 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
   await withModulePage(async ({ page }) => {
     await page.evaluate(async () => {
       const { PopupMenu } = await import('/src/menu.js');
+      const { KeyTable } = await import('/src/keys.js');
+      // A key table in the shape of the engine's (its window keys, F4 for the desktop only).
+      const keys = new KeyTable({
+        keyNames: () => [
+          { name: 'Esc', code: 27 },
+          { name: 'Escape', code: 27 },
+          ...[1, 2, 3, 4].map((n) => ({ name: `F${n}`, code: 111 + n })),
+        ],
+        windowKeys: () => [
+          { code: 27, action: 'exit', page: true },
+          { code: 112, action: 'about', page: true },
+          { code: 113, action: 'readme', page: true },
+          { code: 114, action: 'whatsnew', page: true },
+          { code: 115, action: 'manual', page: false },
+        ],
+      });
       window.acted = [];
       const record = (name) => () => window.acted.push(name);
-      window.menu = new PopupMenu({
-        about: record('about'),
-        resetHiscores: record('reset'),
-        exit: record('exit'),
-        open: (url) => window.acted.push(`open ${url}`),
-      });
+      window.menu = new PopupMenu(
+        {
+          about: record('about'),
+          resetHiscores: record('reset'),
+          exit: record('exit'),
+          open: (url) => window.acted.push(`open ${url}`),
+        },
+        { keys },
+      );
       document.addEventListener('keydown', (event) => menu.handleShortcut(event));
     });
     const items = await page.$$eval('.popup-menu li', (all) =>
