@@ -78,7 +78,7 @@ double measure(Run run, int seconds, const PictureSet& pictures) {
   SDL_Joystick* stick = nullptr;
   if (run != Run::NoPolling) {
     pads = std::make_unique<SdlPadSource>();
-    link = std::make_unique<PadLink>(*pads, controller, window, desktop_repeat_timing());
+    link = std::make_unique<PadLink>(*pads, window);
     link->start();
   }
   if (run == Run::PadStill || run == Run::PadSwept) {

@@ -167,7 +167,7 @@ int run_simulator(int argc, char** argv) {
       [&] {
         pads = load_pad_source((QCoreApplication::applicationDirPath() + "/" + kPadModule).toStdString());
         if (!pads) return;
-        pad_link.emplace(*pads, controller, Form1, desktop_repeat_timing());
+        pad_link.emplace(*pads, Form1);
         pad_link->start();
       },
       kPadIdlePollMs);

@@ -1,5 +1,6 @@
 #include "game_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -70,17 +71,11 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
       release_marker_(key_releases == KeyReleases::Checked
                           ? X11EventMarker::create([this] { keys_.releases_checked(); })
                           : nullptr),
-      keys_(key_timers_,
-            {[this](int key) {
-               const int vk = played(key);
-               if (vk != 0 && display_) emit keyDown(vk);
-             },
-             [this](int key) {
-               const int vk = played(key);
-               if (vk != 0 && display_) emit keyUp(vk);
-             },
-             release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr},
-            key_repeat, key_releases, [this](int key) { return played(key) == keys::kControl; }) {
+      input_(key_timers_, input_sink(), key_repeat),
+      keys_(
+          key_timers_, input_, [this](int key) { return played(key); }, key_releases,
+          release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr) {
+  input_.set_takes_clicks([this] { return takes_clicks(); });
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -90,6 +85,31 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   // Off the desktop nobody sees it: until PLAY it is never painted and holds
   // no drawing buffer.
   setUpdatesEnabled(false);
+}
+
+InputSink GameWindow::input_sink() {
+  InputSink sink;
+  // A modal box runs its own event loop inside a handler: no repeat reaches the device meanwhile.
+  sink.key_down = [this](int vk) {
+    if (display_ && !QApplication::activeModalWidget()) emit keyDown(vk);
+  };
+  sink.key_up = [this](int vk) {
+    if (display_) emit keyUp(vk);
+  };
+  sink.pointer.mouse_down = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+    if (display_) emit mouseDown(e, b, s, x, y);
+  };
+  sink.pointer.mouse_up = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+    if (display_) emit mouseUp(e, b, s, x, y);
+  };
+  sink.pointer.mouse_move = [this](ElementId e, ShiftState s, int x, int y) {
+    if (display_) emit mouseMove(e, s, x, y);
+  };
+  return sink;
+}
+
+bool GameWindow::takes_clicks() const {
+  return isVisible() && isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 ScreenArea GameWindow::current_screen_area() const {
@@ -348,27 +368,14 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = device_point(event->position().toPoint());
-  // The first button pressed picks the element that receives everything until all are released.
-  if ((event->buttons() & ~event->button()) == Qt::NoButton || pressed_ == NoElement)
-    pressed_ = element_at(event->position().toPoint());
   if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
-  if (pressed_ == NoElement || !display_) return;
-  const auto& s = element_info(pressed_);
-  const ElementId target = pressed_;
-  const MouseButton button = to_button(event->button());
-  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  emit mouseDown(target, button, shift, pos.x() - s.left, pos.y() - s.top);
+  input_.pointer().down(element_at(event->position().toPoint()), to_button(event->button()),
+                        to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = device_point(event->position().toPoint());
-  const ElementId target = pressed_;
-  if (event->buttons() == Qt::NoButton) pressed_ = NoElement;
-  if (target == NoElement || !display_) return;
-  const auto& s = element_info(target);
-  const MouseButton button = to_button(event->button());
-  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  emit mouseUp(target, button, shift, pos.x() - s.left, pos.y() - s.top);
+  input_.pointer().up(to_button(event->button()), to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
   update_cursor(event->position().toPoint());
 }
 
@@ -380,22 +387,22 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
   const QPoint local = x11 && isWindow() ? event->globalPosition().toPoint() - pos() : event->position().toPoint();
   const QPoint pos = device_point(local);
-  const ElementId target = pressed_ != NoElement ? pressed_ : element_at(event->position().toPoint());
-  if (pressed_ == NoElement) update_cursor(event->position().toPoint());
+  const bool captured = input_.pointer().captured() != NoElement;
+  const ElementId under = element_at(event->position().toPoint());
+  const ElementId target = input_.pointer().target(under);
+  if (!captured) update_cursor(event->position().toPoint());
   if (target == NoElement) return;
   // Fullscreen the device stays where it is.
   if (fullscreen_ && element_info(target).mouse == MouseGroup::Drag) return;
   // A Wayland compositor ignores a program's own window moves: on the first move
   // with the left button held, the drag is handed to it. Elsewhere the engine
   // moves the window by the pointer's exact displacement.
-  if (pressed_ != NoElement && !system_move_started_ && element_info(target).mouse == MouseGroup::Drag &&
+  if (captured && !system_move_started_ && element_info(target).mouse == MouseGroup::Drag &&
       (event->buttons() & Qt::LeftButton) && QGuiApplication::platformName().startsWith("wayland")) {
     system_move_started_ = windowHandle() && windowHandle()->startSystemMove();
     if (system_move_started_) return;
   }
-  const auto& s = element_info(target);
-  const ShiftState shift = to_shift(event->buttons(), event->modifiers());
-  emit mouseMove(target, shift, pos.x() - s.left, pos.y() - s.top);
+  input_.pointer().move(under, to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
 }
 
 void GameWindow::update_cursor(const QPoint& pos) {
@@ -466,10 +473,8 @@ bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
   if (!tracked(event->key())) return QWidget::keyPressEvent(event);
-  const HeldKeys::Press press = take_press(*event);
-  if (take_window_key(event->key(), press)) return;
-  const int vk = played(event->key());
-  if (vk != 0 && press != HeldKeys::Press::Dropped && display_) emit keyDown(vk);
+  // What plays has gone on to the input layer with the press.
+  take_window_key(event->key(), take_press(*event));
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -477,7 +482,7 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->nativeScanCode() < held_at_focus_.size() && !event->isAutoRepeat())
     held_at_focus_.reset(event->nativeScanCode());
   if (!tracked(event->key())) return QWidget::keyReleaseEvent(event);
-  // The device gets the release from keys_, at once or once it is sure that no repeat's press follows.
+  // The layer gets the release from keys_, at once or once it is sure that no repeat's press follows.
   keys_.release(event->key(), event->timestamp(), event->isAutoRepeat());
 }
 

@@ -13,6 +13,7 @@
 #include "elements/display.h"
 #include "held_keys.h"
 #include "input.h"
+#include "input/input_layer.h"
 #include "key_map.h"
 #include "pictures.h"
 #include "product/product.h"
@@ -41,8 +42,8 @@ class GameWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A held CTRL repeats at key_repeat's delay and rate; key_releases says what
-  // the window system's releases are.
+  // A held CTRL (and whatever a controller holds) repeats at key_repeat's
+  // delay and rate; key_releases says what the window system's releases are.
   explicit GameWindow(const PictureSet& pictures, int zoom = 1, RepeatTiming key_repeat = desktop_repeat_timing(),
                       KeyReleases key_releases = desktop_key_releases(), QWidget* parent = nullptr);
 
@@ -89,7 +90,9 @@ class GameWindow : public QWidget {
   // Where a lowered zoom is said; the error stream unless replaced.
   std::function<void(const QString&)> on_notice;
   // Element pressed by the last press still held, for tests.
-  ElementId pressed_element() const { return pressed_; }
+  ElementId pressed_element() const { return input_.pointer().captured(); }
+  // The device's inputs; the game controllers feed it too.
+  InputLayer& input() { return input_; }
 
  signals:
   // What the user does, routed to the element that receives it; positions are
@@ -150,6 +153,11 @@ class GameWindow : public QWidget {
   static bool tracked(int qt_key) { return engine_key(qt_key) != 0; }
   // The virtual-key code a Qt key plays, 0 for none.
   int played(int qt_key) const { return key_map_.action(engine_key(qt_key)); }
+  // The input layer's output: this window's signals, once a display is set.
+  InputSink input_sink();
+  // The window would take a mouse click now: on screen, enabled and not
+  // behind a modal dialog or an open menu. A controller's Game A and Game B need it.
+  bool takes_clicks() const;
   // Acts on the window's own keys (the menu's act through their shortcuts); false for every other key.
   bool take_window_key(int qt_key, HeldKeys::Press press);
 
@@ -168,12 +176,12 @@ class GameWindow : public QWidget {
   QPoint windowed_pos_;
   QImage frame_;  // the device at its own size, enlarged from here when zoomed
   const Display* display_ = nullptr;
-  ElementId pressed_ = NoElement;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted
   KeyMap key_map_;
   QtTimerHost key_timers_;
   std::unique_ptr<X11EventMarker> release_marker_;  // checks the releases of an X server without detectable repeat
+  InputLayer input_;                                // what reaches the device from the keyboard, the pads and the mouse
   HeldKeys keys_;                                   // by Qt key
   struct TakenPress {
     int key;

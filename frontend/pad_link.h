@@ -1,21 +1,17 @@
 #pragma once
 // Game controllers on the UI thread: a timer polls the controller source
-// (often while a pad is attached, seldom otherwise, never waiting) and the
-// mapped keys and buttons go to the device exactly as the keyboard's and the
-// mouse's would.
+// (often while a pad is attached, seldom otherwise, never waiting) and hands
+// its events to the game window's input layer, which the keyboard and the
+// mouse feed too.
 
 #include <QObject>
 #include <QTimer>
 
-#include "held_keys.h"
-#include "pad_mapper.h"
-#include "qt_timer_host.h"
-
-class QWidget;
+#include "pad_events.h"
 
 namespace zampo {
 
-class DeviceController;
+class GameWindow;
 
 inline constexpr int kPadPollMs = 16;       // a pad attached: about one poll per frame
 inline constexpr int kPadIdlePollMs = 250;  // waiting for one to be plugged in
@@ -24,8 +20,7 @@ class PadLink : public QObject {
   Q_OBJECT
 
  public:
-  PadLink(PadEventSource& source, DeviceController& controller, QWidget& game_window, RepeatTiming timing,
-          QObject* parent = nullptr);
+  PadLink(PadEventSource& source, GameWindow& game_window, QObject* parent = nullptr);
 
   void start() { poll_timer_.start(kPadIdlePollMs); }
   // Takes in what the source has and hands it on; the poll timer calls it.
@@ -33,19 +28,9 @@ class PadLink : public QObject {
   int poll_interval() const { return poll_timer_.interval(); }
 
  private:
-  // The game window would take a mouse click now: on screen, enabled and not
-  // behind a modal dialog or an open menu.
-  bool window_takes_clicks() const;
-  void key_down(int virtual_key, bool repeat);
-  void game_button(GameButton button, bool pressed);
-
   PadEventSource& source_;
-  DeviceController& controller_;
-  QWidget& window_;
-  QtTimerHost timers_;
-  PadMapper mapper_;
+  GameWindow& window_;
   QTimer poll_timer_;
-  bool pressed_[2] = {false, false};  // a game button press that reached the device
 };
 
 }  // namespace zampo

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "pad_mapper.h"
+#include "input/input_layer.h"
 
 namespace zampo {
 

@@ -72,17 +72,22 @@ try {
       if (id === beat) window.late.beat.push(now - due);
     };
     const id = (name) => engine.elementNamed(name).id;
+    // A key of the bench's own (number 1) plays the code; a click is a left press and release inside the element.
     const tap = (code) => {
-      engine.keyDown(code);
-      engine.keyUp(code);
+      engine.keyPress(1, code);
+      engine.keyRelease(1);
     };
-    engine.mouseUp(id('Sh_Open'), 0, 0, 1, 1);
+    const click = (name) => {
+      const e = engine.elementNamed(name);
+      engine.pointerDown(e.left + 1, e.top + 1, 0, 1);
+      engine.pointerUp(e.left + 1, e.top + 1, 0, 0);
+    };
+    click('Sh_Open');
     // The bench player: strikes a note in row 4 of its lane, else walks to the nearest one in row 4, then row 3.
     const play = () => {
       const s = engine.state();
       if (!s.gameRunning) {
-        engine.mouseDown(id('Puls_GameA'), 0, 1, 1, 1);
-        engine.mouseUp(id('Puls_GameA'), 0, 0, 1, 1);
+        click('Puls_GameA');
       } else if (s.controlsEnabled) {
         const note = (lane, row) => engine.visible(id(`Im_Nota${lane}${row}`));
         const at = s.zampoPos;

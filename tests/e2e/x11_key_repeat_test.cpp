@@ -33,7 +33,7 @@ bool set_server_repeat(unsigned delay, unsigned interval) {
   return set;
 }
 
-// A window that hands its key events to a HeldKeys.
+// A window that hands its key events to a HeldKeys, which feeds the input layer.
 class KeyWindow : public QWidget {
  public:
   std::function<void(const QKeyEvent&)> pressed, released;
@@ -89,20 +89,24 @@ class X11KeyRepeatTest : public QObject {
     std::unique_ptr<X11EventMarker> marker;
     int news = 0, repeats = 0, ups = 0, server_releases = 0, asked = 0, answered = 0;
     bool answering = false, handling_release = false, up_as_released = false, up_by_answer = false;
-    KeySink sink{nullptr,
-                 [&](int) {
-                   ++ups;
-                   up_as_released = handling_release;
-                   up_by_answer = answering;
-                 },
-                 nullptr};
+    InputSink sink;
+    sink.key_up = [&](int) {
+      ++ups;
+      up_as_released = handling_release;
+      up_by_answer = answering;
+    };
+    InputLayer layer(timers, sink, {100, 10});
+    std::function<void()> check_releases;
     if (!detectable) {
-      sink.check_releases = [&] {
+      check_releases = [&] {
         ++asked;
         marker->send();
       };
     }
-    HeldKeys keys(timers, sink, {100, 10}, detectable ? KeyReleases::Final : KeyReleases::Checked);
+    const int left = keys::kLeft;
+    HeldKeys keys(
+        timers, layer, [left](int key) { return key == Qt::Key_Left ? left : 0; },
+        detectable ? KeyReleases::Final : KeyReleases::Checked, check_releases);
     marker = X11EventMarker::create([&] {
       ++answered;
       answering = true;

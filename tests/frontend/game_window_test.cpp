@@ -221,7 +221,8 @@ class GameWindowTest : public QObject {
   }
 
   // The desktop does not repeat CTRL; the window does, while it has the
-  // keyboard, and drops the repeats of a system that does repeat it.
+  // keyboard, and drops the repeats of a system that does repeat it. Losing
+  // the keyboard lets go of CTRL: the device gets its release, as on the page.
   void aHeldCtrlRepeatsWhileTheWindowHasTheKeyboard_data() {
     QTest::addColumn<bool>("focusLost");
     QTest::newRow("until its release") << false;
@@ -251,8 +252,12 @@ class GameWindowTest : public QObject {
     const auto downs = keys_seen(h).count("keydown 17");
     QTest::qWait(100);
     QCOMPARE(keys_seen(h).count("keydown 17"), downs);
-    // A release that never came is not made up.
-    QCOMPARE(keys_seen(h).count("keyup 17"), focusLost ? 0 : 1);
+    QCOMPARE(keys_seen(h).count("keyup 17"), 1);
+    QCOMPARE(keys_seen(h).last(), QString("keyup 17"));
+    // The release that comes after the focus loss is nothing more.
+    QApplication::sendEvent(h.window.get(), &release);
+    QTest::qWait(2 * kReleaseHoldMs);
+    QCOMPARE(keys_seen(h).count("keyup 17"), 1);
   }
 
   // The keys the player chose play and no other; a chosen hit key repeats as CTRL does.

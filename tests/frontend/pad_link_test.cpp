@@ -1,6 +1,8 @@
-// Controller events reach the device on the UI thread: CTRL and the arrows
-// as keys in any state, Start and Back as the Game A and Game B buttons only
-// while the lid is open and the window would take a click.
+// Controller events reach the device on the UI thread through the game
+// window's input layer: CTRL and the arrows as keys in any state, Start and
+// Back as the Game A and Game B buttons whenever the window would take a
+// click, the lid closed included (the device's rules then refuse all but the
+// face going down, as under the mouse).
 #include "pad_link.h"
 
 #include <QMenu>
@@ -39,7 +41,7 @@ struct Rig {
   DeviceController controller{{fakes->clock, fakes->random, fakes->sound_library, fakes->settings, fakes->window}};
   GameWindow window{no_pictures()};
   BatchPadSource source;
-  PadLink link{source, controller, window, RepeatTiming{}};
+  PadLink link{source, window};
   QStringList errors;
 
   Rig() {
@@ -71,21 +73,25 @@ class PadLinkTest : public QObject {
     QTest::addColumn<bool>("lidOpen");
     QTest::addColumn<bool>("windowShown");
     QTest::addColumn<int>("face");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("faceDown");  // while held
+    QTest::addColumn<bool>("started");
     QTest::addColumn<int>("mode");  // GameMode after the release
     const int start = int(PadControl::Start), back = int(PadControl::Back), guide = int(PadControl::Guide);
-    QTest::newRow("Start, lid open") << start << true << true << int(Puls_GameA) << true << int(ModeGameA);
-    QTest::newRow("Back, lid open") << back << true << true << int(Puls_GameB) << true << int(ModeGameB);
-    QTest::newRow("Guide, lid open") << guide << true << true << int(Puls_GameB) << true << int(ModeGameB);
-    QTest::newRow("Start, lid closed") << start << false << true << int(Puls_GameA) << false << int(ModeAllSegments);
-    QTest::newRow("Back, window hidden") << back << true << false << int(Puls_GameB) << false << int(ModeAllSegments);
+    QTest::newRow("Start, lid open") << start << true << true << int(Puls_GameA) << true << true << int(ModeGameA);
+    QTest::newRow("Back, lid open") << back << true << true << int(Puls_GameB) << true << true << int(ModeGameB);
+    QTest::newRow("Guide, lid open") << guide << true << true << int(Puls_GameB) << true << true << int(ModeGameB);
+    QTest::newRow("Start, lid closed: the face only, as a click")
+        << start << false << true << int(Puls_GameA) << true << false << int(ModeAllSegments);
+    QTest::newRow("Back, window hidden: nothing")
+        << back << true << false << int(Puls_GameB) << false << false << int(ModeAllSegments);
   }
   void gameButtons() {
     QFETCH(int, control);
     QFETCH(bool, lidOpen);
     QFETCH(bool, windowShown);
     QFETCH(int, face);
-    QFETCH(bool, accepted);
+    QFETCH(bool, faceDown);
+    QFETCH(bool, started);
     QFETCH(int, mode);
     Rig r;
     if (lidOpen) r.open_lid();
@@ -93,14 +99,28 @@ class PadLinkTest : public QObject {
     const auto c = static_cast<PadControl>(control);
 
     r.feed(c, true);
-    // Held, an accepted button looks pressed; a refused one is not touched at all.
-    QCOMPARE(r.shown(static_cast<ElementId>(face)), !accepted);
+    QCOMPARE(r.shown(static_cast<ElementId>(face)), !faceDown);
+    QCOMPARE(r.shown(Im_BaseTop), !lidOpen);
     QCOMPARE(r.device().GameMode, int(ModeAllSegments));
     r.feed(c, false);
     QVERIFY(r.shown(static_cast<ElementId>(face)));
     QCOMPARE(r.device().GameMode, mode);
-    QCOMPARE(r.device().GameRunning, accepted);
+    QCOMPARE(r.device().GameRunning, started);
     QCOMPARE(r.errors, QStringList());
+  }
+
+  // The keyboard and a pad hold CTRL together: it goes up with the last.
+  void aKeyAndAPadHoldOneCtrl() {
+    Rig r;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(&r.window, &press);
+    r.feed(PadControl::South, true);
+    QApplication::sendEvent(&r.window, &release);
+    QTest::qWait(2 * kReleaseHoldMs);
+    QVERIFY(!r.shown(Puls_Hit));
+    r.feed(PadControl::South, false);
+    QVERIFY(r.shown(Puls_Hit));
   }
 
   // While a menu is open a click would close it, not press a button: the press

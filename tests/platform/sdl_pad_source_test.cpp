@@ -1,6 +1,6 @@
 // SDL's own controller layer, driven by a virtual joystick that SDL maps as a
-// standard pad, feeds the key mapping: the buttons and the stick arrive as
-// the keys and game buttons a player's pad would produce.
+// standard pad, feeds the engine's input layer: the buttons and the stick
+// arrive as the keys and game buttons a player's pad would produce.
 #include "sdl_pad_source.h"
 
 #include <SDL.h>
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "pad_mapper.h"
+#include "input/input_layer.h"
 #include "virtual_pad.h"
 #include "virtual_timer_host.h"
 
@@ -38,19 +38,23 @@ class SdlPadSourceTest : public ::testing::Test {
   void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
   // One poll, then ms of virtual time.
   void pump(std::uint64_t ms = 0) {
-    for (const auto& e : source_.poll()) mapper_.handle(e);
+    for (const auto& e : source_.poll()) layer_.pad(e);
     timers_.advance(ms);
   }
 
   SdlPadSource source_;
   VirtualTimerHost timers_;
   std::string log_;
-  PadMapper mapper_{timers_,
-                    {[this](int vk, bool repeat) { note((repeat ? "repeat " : "down ") + std::to_string(vk)); },
+  InputLayer layer_{timers_,
+                    {[this](int vk) { note("down " + std::to_string(vk)); },
                      [this](int vk) { note("up " + std::to_string(vk)); },
-                     [this](GameButton b, bool pressed) {
-                       note(std::string(b == GameButton::A ? "GameA " : "GameB ") + (pressed ? "press" : "release"));
-                     }}};
+                     {[this](ElementId e, MouseButton, ShiftState, int, int) {
+                        note(std::string(e == Puls_GameA ? "GameA" : "GameB") + " press");
+                      },
+                      [this](ElementId e, MouseButton, ShiftState, int, int) {
+                        note(std::string(e == Puls_GameA ? "GameA" : "GameB") + " release");
+                      },
+                      {}}}};
   SDL_Joystick* joystick_ = nullptr;
 
  private:
@@ -94,7 +98,7 @@ TEST_F(SdlPadSourceTest, ButtonsAndStickArriveAsKeys) {
   pump();
 
   EXPECT_EQ(log_,
-            "0 down 37\n500 repeat 37\n520 up 37\n"
+            "0 down 37\n500 down 37\n520 up 37\n"
             "530 down 17\n540 up 17\n550 down 17\n560 up 17\n"
             "570 down 39\n580 up 39\n"
             "600 GameA press\n610 GameA release\n620 GameB press\n630 GameB release\n");

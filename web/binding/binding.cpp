@@ -14,6 +14,7 @@
 
 #include "browser_ports.h"
 #include "device/device.h"
+#include "input/input_layer.h"
 #include "keys/key_map.h"
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
@@ -239,8 +240,22 @@ val key_map_from(val stored) {
   return result;
 }
 
-// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
-// pause gate on their way to the device.
+// The pad's buttons by their index in the browser's standard gamepad layout,
+// each with the control it is: {index, control}.
+val pad_buttons() {
+  val list = val::array();
+  for (const PadButton& b : kPadButtons) {
+    val e = val::object();
+    e.set("index", b.standard_index);
+    e.set("control", static_cast<int>(b.control));
+    list.call<void>("push", e);
+  }
+  return list;
+}
+
+// host: {timers: <the page's timer waker>, inputTimers: <another, for the held keys' repeats>, sound: <sound
+// library>, settings: <settings adapter>, takesClicks: <optional function: whether the page would take a click
+// on the device now>}. The page's events go through the engine's input layer, then the pause gate, to the device.
 class WebDevice {
  public:
   explicit WebDevice(val host)
@@ -251,7 +266,12 @@ class WebDevice {
         device_({timers_, clock_, random_, sound_, settings_, window_}),
         gate_(
             timers_, sound_, [this](const replay::Event& input) { replay::deliver(device_, input); },
-            [this](const std::function<void()>& handler) { guard(handler); }) {
+            [this](const std::function<void()>& handler) { guard(handler); }),
+        input_timers_(host["inputTimers"], [this](const std::function<void()>& tick) { guard(tick); }),
+        input_(input_timers_, input_sink()) {
+    const val takes_clicks = host["takesClicks"];
+    if (takes_clicks.typeOf().as<std::string>() == "function")
+      input_.set_takes_clicks([takes_clicks] { return takes_clicks().as<bool>(); });
     device_.display().set_dirty_listener([this](const Rect& r) {
       dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
     });
@@ -263,17 +283,29 @@ class WebDevice {
   void resetHiscores() {
     guard([this] { device_.reset_hiscores(); });
   }
-  void mouseDown(int target, int button, int shift, int x, int y) {
-    if (valid(target)) gate_.mouse_down(ElementId(target), to_button(button), to_shift(shift), x, y);
+  // The mouse and a finger's press on the device, at device pixels (see PointerCapture). button: 0 left, 1 middle,
+  // 2 right, as MouseEvent.button; shift: the bits of to_shift, with the buttons held after the change.
+  void pointerDown(int x, int y, int button, int shift) {
+    input_.pointer().down(hit(x, y), to_button(button), to_shift(shift), x, y);
   }
-  void mouseUp(int target, int button, int shift, int x, int y) {
-    if (valid(target)) gate_.mouse_up(ElementId(target), to_button(button), to_shift(shift), x, y);
+  void pointerUp(int x, int y, int button, int shift) { input_.pointer().up(to_button(button), to_shift(shift), x, y); }
+  void pointerMove(int x, int y, int shift) { input_.pointer().move(hit(x, y), to_shift(shift), x, y); }
+  // The keyboard: key is the page's number for a physical key, code the virtual-key code it plays. A repeat is the
+  // browser's own (KeyboardEvent.repeat): the layer takes it or leaves it.
+  void keyPress(int key, int code) { input_.key_press(key, code); }
+  void keyRepeat(int key, int code) { input_.key_repeat(key, code); }
+  void keyRelease(int key) { input_.key_release(key); }
+  void focusLost() { input_.focus_lost(); }
+  // A finger on the touch pad holds code (0: lifted).
+  void touch(int finger, int code) { input_.touch(finger, code); }
+  // A game controller: a button (a control of padButtons()) pressed or released, the stick's lean (-32768 ..
+  // 32767), or the pad gone.
+  void padButton(int pad, int control, bool pressed) {
+    input_.pad({PadEvent::Kind::Control, pad, static_cast<PadControl>(control), pressed ? 1 : 0});
   }
-  void mouseMove(int target, int shift, int x, int y) {
-    if (valid(target)) gate_.mouse_move(ElementId(target), to_shift(shift), x, y);
-  }
-  void keyDown(int key) { gate_.key_down(key); }
-  void keyUp(int key) { gate_.key_up(key); }
+  void padStick(int pad, int value) { input_.pad({PadEvent::Kind::Control, pad, PadControl::StickX, value}); }
+  void padRemoved(int pad) { input_.pad({PadEvent::Kind::Removed, pad, PadControl::South, 0}); }
+  void runInputTimers() { input_timers_.run(); }
   // Pausing and resuming, and the window's (the page's) own pause: each
   // answers whether the game's pause changed.
   bool paused() const { return gate_.paused(); }
@@ -290,6 +322,7 @@ class WebDevice {
   void releaseSound() { sound_.release(); }
 
   int hitTest(int x, int y) const { return device_.display().hit_test(x, y); }
+  bool keyDown(int code) const { return input_.down(code); }
   bool visible(int id) const { return valid(id) && device_.visible(ElementId(id)); }
   int picture(int id) const { return valid(id) ? device_.display().picture(ElementId(id)) : NoElement; }
 
@@ -315,6 +348,7 @@ class WebDevice {
     s.set("gameRunning", device_.GameRunning);
     s.set("lidOpen", device_.LidOpen);
     s.set("controlsEnabled", device_.ControlsEnabled);
+    s.set("hitArmed", device_.HitArmed);
     s.set("score", device_.Score);
     s.set("missCount", device_.MissCount);
     s.set("zampoPos", device_.ZampoPos);
@@ -325,6 +359,21 @@ class WebDevice {
   }
 
  private:
+  ElementId hit(int x, int y) const { return device_.display().hit_test(x, y); }
+  InputSink input_sink() {
+    InputSink sink;
+    sink.key_down = [this](int vk) { gate_.key_down(vk); };
+    sink.key_up = [this](int vk) { gate_.key_up(vk); };
+    sink.pointer.mouse_down = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+      gate_.mouse_down(e, b, s, x, y);
+    };
+    sink.pointer.mouse_up = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
+      gate_.mouse_up(e, b, s, x, y);
+    };
+    sink.pointer.mouse_move = [this](ElementId e, ShiftState s, int x, int y) { gate_.mouse_move(e, s, x, y); };
+    return sink;
+  }
+
   void guard(const std::function<void()>& handler) {
     try {
       handler();
@@ -342,6 +391,8 @@ class WebDevice {
   SoundService sound_;
   Device device_;
   PauseGate gate_;
+  BrowserTimerHost input_timers_;
+  InputLayer input_;
   std::vector<int> dirty_;
   std::deque<std::string> errors_;
 };
@@ -371,6 +422,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
+  emscripten::function("padButtons", &pad_buttons);
+  emscripten::constant("stickFull", zampo::kStickFull);
   emscripten::function("settingSpecs", &setting_specs);
   emscripten::function("readIntegerText", &read_integer_text_value);
   emscripten::function("readSettingText", &read_setting_text);
@@ -388,11 +441,19 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)
       .function("resetHiscores", &WebDevice::resetHiscores)
-      .function("mouseDown", &WebDevice::mouseDown)
-      .function("mouseUp", &WebDevice::mouseUp)
-      .function("mouseMove", &WebDevice::mouseMove)
+      .function("pointerDown", &WebDevice::pointerDown)
+      .function("pointerUp", &WebDevice::pointerUp)
+      .function("pointerMove", &WebDevice::pointerMove)
+      .function("keyPress", &WebDevice::keyPress)
+      .function("keyRepeat", &WebDevice::keyRepeat)
+      .function("keyRelease", &WebDevice::keyRelease)
+      .function("focusLost", &WebDevice::focusLost)
+      .function("touch", &WebDevice::touch)
+      .function("padButton", &WebDevice::padButton)
+      .function("padStick", &WebDevice::padStick)
+      .function("padRemoved", &WebDevice::padRemoved)
+      .function("runInputTimers", &WebDevice::runInputTimers)
       .function("keyDown", &WebDevice::keyDown)
-      .function("keyUp", &WebDevice::keyUp)
       .function("runTimers", &WebDevice::runTimers)
       .function("timerSnapshot", &WebDevice::timerSnapshot)
       .function("startSound", &WebDevice::startSound)

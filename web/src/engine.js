@@ -115,12 +115,22 @@ export class Engine {
     this.muted = false;
     this.elements = module.elementTable();
     this.timers = new TimerWaker(timerOptions);
+    // The held keys' repeats run on timers of their own, which a pause does not hold.
+    this.inputTimers = new TimerWaker();
+    this.takesClicks = () => true;
     this.device = new module.WebDevice({
       timers: this.timers,
+      inputTimers: this.inputTimers,
       sound: soundAdapter(() => this.sound),
       settings: settingsAdapter(settings),
+      takesClicks: () => Boolean(this.takesClicks()),
     });
     this.timers.run = () => this.#call(() => this.device.runTimers());
+    this.inputTimers.run = () => this.#call(() => this.device.runInputTimers());
+    // What a controller's buttons are, by their index in the standard layout, and the stick's full lean.
+    const buttons = module.padButtons();
+    this.padButtons = Array.from({ length: buttons.length }, (_, i) => buttons[i]);
+    this.stickFull = module.stickFull;
   }
 
   // The game's timers as they stand, by id: {armed, interval, due, left} in ms.
@@ -149,22 +159,52 @@ export class Engine {
   resetHiscores() {
     this.#call(() => this.device.resetHiscores());
   }
-  // button: 0 left, 1 middle, 2 right (as MouseEvent.button). shift: see shiftBits().
-  // The engine's pause gate decides what reaches the device while paused.
-  mouseDown(id, button, shift, x, y) {
-    this.#call(() => this.device.mouseDown(id, button, shift, x, y));
+  // The page's events go to the engine's input layer, which holds the keys,
+  // repeats them, captures the element a press is on and hands the device
+  // what it gets; its pause gate then decides what reaches the device while
+  // paused. Mouse: x, y in device pixels; button 0 left, 1 middle, 2 right (as
+  // MouseEvent.button); shift: see shiftBits(), the buttons held after the change.
+  pointerDown(x, y, button, shift) {
+    this.#call(() => this.device.pointerDown(x, y, button, shift));
   }
-  mouseUp(id, button, shift, x, y) {
-    this.#call(() => this.device.mouseUp(id, button, shift, x, y));
+  pointerUp(x, y, button, shift) {
+    this.#call(() => this.device.pointerUp(x, y, button, shift));
   }
-  mouseMove(id, shift, x, y) {
-    this.#call(() => this.device.mouseMove(id, shift, x, y));
+  pointerMove(x, y, shift) {
+    this.#call(() => this.device.pointerMove(x, y, shift));
   }
+  // Keyboard: key numbers a physical key, code is the key code it plays (37, 39, 17).
+  keyPress(key, code) {
+    this.#call(() => this.device.keyPress(key, code));
+  }
+  // The browser's own repeat of a held key (KeyboardEvent.repeat).
+  keyRepeat(key, code) {
+    this.#call(() => this.device.keyRepeat(key, code));
+  }
+  keyRelease(key) {
+    this.#call(() => this.device.keyRelease(key));
+  }
+  // The page lost the keyboard: every key it held lets go.
+  focusLost() {
+    this.#call(() => this.device.focusLost());
+  }
+  // A finger on the touch pad holds code; 0 lets go.
+  touch(finger, code) {
+    this.#call(() => this.device.touch(finger, code));
+  }
+  // A controller's button (a control of padButtons) pressed or released, its stick's lean, or the controller gone.
+  padButton(pad, control, pressed) {
+    this.#call(() => this.device.padButton(pad, control, pressed));
+  }
+  padStick(pad, value) {
+    this.#call(() => this.device.padStick(pad, value));
+  }
+  padRemoved(pad) {
+    this.#call(() => this.device.padRemoved(pad));
+  }
+  // Whether anything holds a key code now.
   keyDown(code) {
-    this.#call(() => this.device.keyDown(code));
-  }
-  keyUp(code) {
-    this.#call(() => this.device.keyUp(code));
+    return this.device.keyDown(code);
   }
 
   get paused() {

@@ -1,9 +1,7 @@
-// The keys that play, from any source (keyboard, touch, game controller), as
-// the engine's key codes: 37 left, 39 right, 17 CTRL. Any number of holders
-// may hold the same key; it goes down with the first and up with the last.
-// The key pressed last repeats while held (after 500 ms, 30 times a second),
-// CTRL included: a browser on some systems never repeats it, and the
-// engine's rules for a held CTRL count on its repeats.
+// The keys that play, as the engine's key codes: 37 left, 39 right, 17 CTRL.
+// The keyboard's events go to the engine's input layer, which holds them (any
+// number of keys, fingers and controller buttons may hold the same key),
+// repeats the key pressed last and knows what leaving the page does.
 
 export const keyCodes = { left: 37, right: 39, control: 17 };
 
@@ -111,112 +109,50 @@ export function windowKeyAction(event, table) {
   return table.actionOf(event);
 }
 
-const browserTimers = {
-  setTimeout: (fn, ms) => setTimeout(fn, ms),
-  clearTimeout: (id) => clearTimeout(id),
-};
-
-export class HeldKeys {
-  // sink: { keyDown(code, repeat), keyUp(code) }
-  constructor(sink, { delay = 500, interval = 33, timers = browserTimers } = {}) {
-    this.sink = sink;
-    this.delay = delay;
-    this.interval = interval;
-    this.timers = timers;
-    this.holders = new Map(); // code → Set of holders
-    this.repeating = 0;
-    this.timer = null;
-  }
-
-  // A holder takes or lets go of a key. timed: this object times the key's
-  // repeats; false when the source repeats it itself (see sourceRepeat).
-  set(code, holder, held, { timed = true } = {}) {
-    if (!this.holders.has(code)) this.holders.set(code, new Set());
-    const holders = this.holders.get(code);
-    const wasDown = holders.size > 0;
-    if (held) holders.add(holder);
-    else holders.delete(holder);
-    const down = holders.size > 0;
-    if (down === wasDown) return;
-    if (down) {
-      this.#stopRepeat();
-      this.repeating = code;
-      if (timed) this.timer = this.timers.setTimeout(() => this.#repeat(), this.delay);
-      this.sink.keyDown(code, false);
-    } else {
-      if (this.repeating === code) {
-        this.#stopRepeat();
-        this.repeating = 0;
-      }
-      this.sink.keyUp(code);
-    }
-  }
-
-  // A repeat that the source made itself (the browser's for an arrow): it
-  // reaches the engine only for the key pressed last.
-  sourceRepeat(code) {
-    if (this.repeating === code && this.isDown(code)) this.sink.keyDown(code, true);
-  }
-
-  isDown(code) {
-    return (this.holders.get(code)?.size ?? 0) > 0;
-  }
-
-  // Lets go of every key the holders chosen by test(holder) hold.
-  releaseWhere(test) {
-    for (const [code, holders] of this.holders) {
-      for (const holder of [...holders]) if (test(holder)) this.set(code, holder, false);
-    }
-  }
-
-  #repeat() {
-    this.timer = this.timers.setTimeout(() => this.#repeat(), this.interval);
-    this.sink.keyDown(this.repeating, true);
-  }
-
-  #stopRepeat() {
-    if (this.timer !== null) this.timers.clearTimeout(this.timer);
-    this.timer = null;
-  }
-}
-
 const formControls = new Set(['INPUT', 'SELECT', 'TEXTAREA', 'BUTTON']);
 
 // The keyboard's keys that play on target (the window by default), by keys:
-// a Map of key code → the code it sends (KeyTable.keyMap's). The browser's own repeats of a left or
-// right key pass on; a hit key's are left out and HeldKeys times them
-// instead, the same on every system. Keys typed into a form control (the
-// launcher's list) are not the game's. Leaving the page lets go of every
-// key, so none stays held unseen.
+// a Map of key code → the code it sends (KeyTable.keyMap's), handed to the
+// engine's input layer. Each physical key (event.code) is a holder of its
+// own, known to the engine by a number; the browser's own repeats
+// (event.repeat) go as repeats, which the layer takes for a left or right key
+// and leaves for a hit key, whose repeats it makes itself, the same on every
+// system. Keys typed into a form control (the launcher's list) are not the
+// game's. Leaving the page is the layer's focus loss: every key the keyboard
+// holds lets go.
 export class KeyboardInput {
-  constructor(held, { target = window, keys }) {
-    this.held = held;
+  constructor(engine, { target = window, keys }) {
+    this.engine = engine;
     this.keys = keys;
+    this.numbers = new Map(); // event.code → the engine's number for it
+    this.playing = new Set(); // event.code of the keys down that play
     target.addEventListener('keydown', (event) => this.#down(event));
     target.addEventListener('keyup', (event) => this.#up(event));
-    window.addEventListener('blur', () => held.releaseWhere((holder) => holder.startsWith('key:')));
+    window.addEventListener('blur', () => {
+      this.playing.clear();
+      engine.focusLost();
+    });
   }
 
-  // Each physical key (event.code) is a holder of its own: both Control keys
-  // held keep CTRL down until the second is let go.
+  #number(physical) {
+    if (!this.numbers.has(physical)) this.numbers.set(physical, this.numbers.size + 1);
+    return this.numbers.get(physical);
+  }
+
   #down(event) {
     const code = this.keys.get(keyCodeOfEvent(event));
     if (!code || formControls.has(event.target?.tagName)) return;
     event.preventDefault();
-    if (event.repeat) {
-      if (code !== keyCodes.control) this.held.sourceRepeat(code);
-      return;
-    }
-    this.held.set(code, `key:${event.code}`, true, { timed: code === keyCodes.control });
+    this.playing.add(event.code);
+    const key = this.#number(event.code);
+    if (event.repeat) this.engine.keyRepeat(key, code);
+    else this.engine.keyPress(key, code);
   }
 
   // By the physical key alone: what it gives may have changed while it was held (NumLock).
   #up(event) {
-    const holder = `key:${event.code}`;
-    for (const code of Object.values(keyCodes)) {
-      if (!this.held.holders.get(code)?.has(holder)) continue;
-      event.preventDefault();
-      this.held.set(code, holder, false);
-    }
+    if (!this.playing.delete(event.code)) return;
+    event.preventDefault();
+    this.engine.keyRelease(this.#number(event.code));
   }
 }

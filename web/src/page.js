@@ -12,7 +12,7 @@ import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
 import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
-import { HeldKeys, KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
+import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
 import { TouchPad } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
@@ -105,9 +105,10 @@ export class DeviceView {
 }
 
 // ---------------------------------------------------------------------------
-// Mouse and touch on the device's elements: the element under the first press
-// receives that press, the release and every move until all buttons are up,
-// in its own coordinates, as on the desktop. A finger is a left button held
+// Mouse and touch on the device's elements, handed to the engine's input
+// layer: the element under the first press receives that press, the release
+// and every move until all buttons are up, in its own coordinates, as on the
+// desktop. A finger is a left button held
 // from touch to lift, so GAME A, GAME B and TIME can be held by touch too;
 // only the first finger presses (the others play on the touch pad).
 // ---------------------------------------------------------------------------
@@ -120,35 +121,26 @@ export function devicePoint(canvas, event) {
 }
 
 function wireMouse(canvas, engine) {
-  let pressed = -1;
-  const local = (id, [x, y]) => [x - engine.elements[id].left, y - engine.elements[id].top];
   canvas.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary) return;
-    const point = devicePoint(canvas, event);
-    if ((event.buttons & ~(1 << [0, 2, 1][event.button])) === 0 || pressed < 0) pressed = engine.hitTest(...point);
-    if (pressed < 0) return;
     canvas.setPointerCapture(event.pointerId);
-    engine.mouseDown(pressed, event.button, shiftBits(event), ...local(pressed, point));
+    engine.pointerDown(...devicePoint(canvas, event), event.button, shiftBits(event));
   });
   // Another button pressed or released while one is held comes as a move with new buttons.
   canvas.addEventListener('pointermove', (event) => {
     if (!event.isPrimary) return;
     const point = devicePoint(canvas, event);
-    if (event.button >= 0 && pressed >= 0) {
+    if (event.button >= 0) {
       const down = (event.buttons & (1 << [0, 2, 1][event.button])) !== 0;
-      const act = down ? engine.mouseDown : engine.mouseUp;
-      act.call(engine, pressed, event.button, shiftBits(event), ...local(pressed, point));
-      if (!down && event.buttons === 0) pressed = -1;
+      if (down) engine.pointerDown(...point, event.button, shiftBits(event));
+      else engine.pointerUp(...point, event.button, shiftBits(event));
       return;
     }
-    const target = pressed >= 0 ? pressed : engine.hitTest(...point);
-    if (target >= 0) engine.mouseMove(target, shiftBits(event), ...local(target, point));
+    engine.pointerMove(...point, shiftBits(event));
   });
   const release = (event) => {
-    if (!event.isPrimary || pressed < 0) return;
-    const target = pressed;
-    pressed = -1;
-    engine.mouseUp(target, event.button, shiftBits(event), ...local(target, devicePoint(canvas, event)));
+    if (!event.isPrimary) return;
+    engine.pointerUp(...devicePoint(canvas, event), event.button, shiftBits(event));
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
@@ -267,15 +259,11 @@ async function main() {
     menu.open(event.clientX, event.clientY);
   });
 
-  const held = new HeldKeys({ keyDown: (code) => engine.keyDown(code), keyUp: (code) => engine.keyUp(code) });
-  new TouchPad(canvas, held, engine.elements);
-  const gameButtons = { A: engine.elementNamed('Puls_GameA').id, B: engine.elementNamed('Puls_GameB').id };
-  const gamepad = new GamepadInput(held, {
-    gameButton: (which, pressed) => {
-      if (pressed) engine.mouseDown(gameButtons[which], 0, 1, 0, 0);
-      else engine.mouseUp(gameButtons[which], 0, 0, 0, 0);
-    },
-  });
+  new TouchPad(canvas, engine, engine.elements);
+  const gamepad = new GamepadInput(engine);
+  // A controller's GAME A and GAME B are a click on the button, taken while the page would take one.
+  engine.takesClicks = () =>
+    !menu.isOpen && !document.querySelector('.message-shade') && (about === null || about.element.hidden);
 
   const play = async ({ soundMode, soundEnabled }) => {
     if (picturesFailed) throw picturesFailed;
@@ -309,7 +297,7 @@ async function main() {
     const complaints = [];
     const keys = keyTable.keyMap((name) => store.readText(name), complaints);
     for (const line of complaints) console.warn(line);
-    new KeyboardInput(held, { keys });
+    new KeyboardInput(engine, { keys });
     window.addEventListener('keydown', (event) => menu.handleShortcut(event));
     // Pause and mute act once per press, however long held.
     window.addEventListener('keydown', (event) => {

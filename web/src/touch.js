@@ -1,6 +1,7 @@
 // On a touch screen the printed CONTROLLER pad and the HIT button play: the
 // pad's left half holds the left arrow, its right half the right arrow, HIT
-// holds CTRL, each as long as the finger stays, repeating like a held key.
+// holds CTRL, each as long as the finger stays; the engine's input layer
+// holds the key for the finger and repeats it like a held key.
 // Touches elsewhere are left to the page (the lid and the buttons take them
 // as mouse presses); the mouse never acts on these areas.
 
@@ -27,10 +28,11 @@ export function codeAt(areas, x, y) {
 }
 
 export class TouchPad {
-  // canvas: the device's canvas, showing every device pixel.
-  constructor(canvas, held, elements) {
+  // canvas: the device's canvas, showing every device pixel; engine: the
+  // page's Engine (its touch(finger, code)).
+  constructor(canvas, engine, elements) {
     this.canvas = canvas;
-    this.held = held;
+    this.engine = engine;
     this.areas = touchAreas(elements);
     this.touching = new Map(); // touch identifier → code held
     const options = { passive: false };
@@ -58,9 +60,7 @@ export class TouchPad {
       const now = ended ? 0 : this.#codeOf(touch);
       if (event.type === 'touchstart' && now === 0) continue;
       ours = true;
-      const holder = `touch:${id}`;
-      if (before !== now && before !== 0) this.held.set(before, holder, false);
-      if (before !== now && now !== 0) this.held.set(now, holder, true);
+      if (before !== now) this.engine.touch(id, now);
       if (ended) this.touching.delete(id);
       else this.touching.set(id, now);
     }

@@ -1,5 +1,5 @@
-// The keys that play from the keyboard, a touch screen and a game controller:
-// codes 37, 39 and 17, held and repeating like keys, CTRL repeating everywhere.
+// The page's adapters of the keyboard, a touch screen and a game controller:
+// what each hands the engine's input layer (codes 37, 39 and 17).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -16,120 +16,72 @@ function engineElements(...names) {
   });
 }
 
-// window.log of "down 17", "repeat 17", "up 17"; window.clock.advance(ms) drives virtual timers.
-const setUpLog = async (page, { virtual = false } = {}) =>
-  page.evaluate(async (virtual) => {
-    const { HeldKeys } = await import('/src/keys.js');
+// A stand-in for the page's Engine that logs the input layer's calls in
+// window.log: "press 1 37", "repeat 1 37", "release 1", "focus lost",
+// "touch 0 37", "button 0 2 true", "stick 0 -19661", "removed 0". What the
+// layer does with them is the engine's, tested there.
+const setUpLog = async (page) =>
+  page.evaluate(() => {
     window.log = [];
-    const sink = {
-      keyDown: (code, repeat) => log.push(`${repeat ? 'repeat' : 'down'} ${code}`),
-      keyUp: (code) => log.push(`up ${code}`),
+    window.engine = {
+      keyPress: (key, code) => log.push(`press ${key} ${code}`),
+      keyRepeat: (key, code) => log.push(`repeat ${key} ${code}`),
+      keyRelease: (key) => log.push(`release ${key}`),
+      focusLost: () => log.push('focus lost'),
+      touch: (finger, code) => log.push(`touch ${code}`),
+      padButtons: [
+        { index: 14, control: 0 },
+        { index: 0, control: 2 },
+        { index: 9, control: 4 },
+      ],
+      stickFull: 32768,
+      padButton: (pad, control, pressed) => log.push(`button ${pad} ${control} ${pressed}`),
+      padStick: (pad, value) => log.push(`stick ${pad} ${value}`),
+      padRemoved: (pad) => log.push(`removed ${pad}`),
     };
-    let timers;
-    if (virtual) {
-      const due = new Map();
-      let now = 0;
-      let next = 1;
-      timers = {
-        setTimeout: (fn, ms) => (due.set(next, { at: now + ms, fn }), next++),
-        clearTimeout: (id) => due.delete(id),
-      };
-      window.clock = {
-        advance(ms) {
-          const end = now + ms;
-          for (;;) {
-            const [id, first] = [...due].sort((a, b) => a[1].at - b[1].at)[0] ?? [];
-            if (!first || first.at > end) break;
-            due.delete(id);
-            now = first.at;
-            log.push(`@${now}`);
-            first.fn();
-          }
-          now = end;
-        },
-      };
-    }
-    window.held = new HeldKeys(sink, virtual ? { timers } : {});
-  }, virtual);
+  });
 
 const take = (page) => page.evaluate(() => log.splice(0));
 
-test('a held key repeats after 500 ms, 30 times a second; the key pressed last repeats; the last holder lets go', { timeout: 30000 }, async () => {
-  await withModulePage(async ({ page }) => {
-    await setUpLog(page, { virtual: true });
-    await page.evaluate(() => {
-      held.set(17, 'key:ControlLeft', true);
-      clock.advance(600);
-      held.set(17, 'touch:1', true); // a second holder: no new press
-      held.set(17, 'key:ControlLeft', false); // still held by the touch
-      clock.advance(40);
-      held.set(39, 'key:ArrowRight', true, { timed: false }); // the browser repeats this one
-      clock.advance(1000);
-      held.sourceRepeat(39);
-      held.sourceRepeat(17); // not the key pressed last
-      held.set(39, 'key:ArrowRight', false);
-      held.sourceRepeat(39); // no longer held
-      clock.advance(1000);
-      held.set(17, 'touch:1', false);
-      held.set(17, 'touch:1', false);
-    });
-    assert.deepEqual(await take(page), [
-      'down 17',
-      '@500', 'repeat 17',
-      '@533', 'repeat 17',
-      '@566', 'repeat 17',
-      '@599', 'repeat 17',
-      '@632', 'repeat 17',
-      'down 39',
-      'repeat 39',
-      'up 39',
-      'up 17',
-    ]);
-  });
-});
-
-test('the keyboard: arrows with the browser repeats, Control with its own on every system', { timeout: 30000 }, async () => {
+test('the keyboard: each physical key a holder, the browser repeats as repeats, leaving the page a focus loss', { timeout: 30000 }, async () => {
   await withModulePage(async ({ page }) => {
     await setUpLog(page);
     await page.evaluate(async () => {
       const { KeyboardInput } = await import('/src/keys.js');
       // The engine's default map: the arrows and Control send themselves.
-      new KeyboardInput(held, { keys: new Map([[37, 37], [39, 39], [17, 17]]) });
+      new KeyboardInput(engine, { keys: new Map([[37, 37], [39, 39], [17, 17]]) });
+      const list = document.createElement('select');
+      list.id = 'list';
+      document.body.append(list);
     });
     await page.keyboard.down('ArrowLeft');
     await page.keyboard.down('ArrowLeft'); // the browser's repeat
     await page.keyboard.up('ArrowLeft');
-    await page.keyboard.press('KeyA');
-    assert.deepEqual(await take(page), ['down 37', 'repeat 37', 'up 37']);
+    await page.keyboard.press('KeyA'); // plays nothing
+    assert.deepEqual(await take(page), ['press 1 37', 'repeat 1 37', 'release 1']);
 
-    // Both Control keys: CTRL goes up with the second.
+    // Both Control keys are two holders of CTRL; a browser repeat of Control goes as a repeat too.
     await page.keyboard.down('ControlLeft');
     await page.keyboard.down('ControlRight');
+    await page.keyboard.down('ControlRight');
     await page.keyboard.up('ControlLeft');
-    const oneLetGo = await take(page);
     await page.keyboard.up('ControlRight');
-    assert.deepEqual(oneLetGo, ['down 17']);
-    assert.deepEqual(await take(page), ['up 17']);
+    assert.deepEqual(await take(page), ['press 2 17', 'press 3 17', 'repeat 3 17', 'release 2', 'release 3']);
 
-    await page.keyboard.down('Control');
-    await page.keyboard.down('Control'); // a browser repeat of Control: left out
-    await new Promise((resolve) => setTimeout(resolve, 800));
-    const whileHeld = await take(page);
-    assert.equal(whileHeld[0], 'down 17');
-    const repeats = whileHeld.slice(1);
-    assert.ok(repeats.length >= 3 && repeats.every((e) => e === 'repeat 17'), whileHeld.join(', '));
-
-    await page.keyboard.down('ArrowRight'); // pressed last: Control stops repeating
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    // Leaving the page; a release after it is nothing more.
+    await page.keyboard.down('ArrowRight');
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     await page.keyboard.up('ArrowRight');
-    await page.keyboard.up('Control');
-    const after = await take(page);
-    assert.deepEqual(after.filter((e) => e !== 'repeat 17'), ['down 39', 'up 39', 'up 17']);
-    assert.ok(after.indexOf('down 39') >= after.lastIndexOf('repeat 17'), after.join(', '));
+    assert.deepEqual(await take(page), ['press 4 39', 'focus lost']);
+
+    // Typed into a form control: not the game's.
+    await page.focus('#list');
+    await page.keyboard.press('ArrowLeft');
+    assert.deepEqual(await take(page), []);
   });
 });
 
-test('touch: the pad halves and HIT hold the arrows and CTRL; other touches are left alone', { timeout: 30000 }, async () => {
+test('touch: a finger on the pad halves and HIT holds the arrows and CTRL; other touches are left alone', { timeout: 30000 }, async () => {
   const elements = engineElements('Sh_Movement', 'Puls_Hit');
   const [pad, hit] = elements;
   await withModulePage({ page: { hasTouch: true, width: 800, height: 1200 } }, async ({ page }) => {
@@ -142,7 +94,7 @@ test('touch: the pad halves and HIT hold the arrows and CTRL; other touches are 
       canvas.height = 580;
       canvas.style.cssText = 'display:block;width:760px;height:1160px';
       document.body.append(canvas);
-      new TouchPad(canvas, held, elements);
+      new TouchPad(canvas, engine, elements);
       window.unclaimed = 0;
       document.body.addEventListener('touchstart', (event) => {
         if (!event.defaultPrevented) unclaimed += 1;
@@ -158,15 +110,11 @@ test('touch: the pad halves and HIT hold the arrows and CTRL; other touches are 
     await page.touchscreen.touchMove(...at(pad.left + pad.width - 1, pad.top));
     await page.touchscreen.touchMove(...at(pad.left + pad.width, pad.top)); // off the pad
     await page.touchscreen.touchEnd();
-    assert.deepEqual(await take(page), ['down 37', 'up 37', 'down 39', 'up 39']);
+    assert.deepEqual(await take(page), ['touch 37', 'touch 39', 'touch 0']);
 
     await page.touchscreen.touchStart(...at(hit.left + hit.width - 1, hit.top + hit.height - 1));
-    await new Promise((resolve) => setTimeout(resolve, 700));
     await page.touchscreen.touchEnd();
-    const hits = await take(page);
-    assert.equal(hits[0], 'down 17');
-    assert.equal(hits.at(-1), 'up 17');
-    assert.ok(hits.slice(1, -1).length >= 2 && hits.slice(1, -1).every((e) => e === 'repeat 17'), hits.join(', '));
+    assert.deepEqual(await take(page), ['touch 17', 'touch 0']);
 
     await page.touchscreen.tap(...at(hit.left - 1, hit.top));
     await page.touchscreen.tap(...at(160, 290));
@@ -175,17 +123,14 @@ test('touch: the pad halves and HIT hold the arrows and CTRL; other touches are 
   });
 });
 
-test('a game controller maps as on the desktop, with the stick held between its two thresholds', { timeout: 30000 }, async () => {
+test("a game controller: the buttons the engine names, the stick's lean in the engine's units, a pad gone", { timeout: 30000 }, async () => {
   await withModulePage(async ({ page }) => {
-    await setUpLog(page, { virtual: true });
+    await setUpLog(page);
     const steps = await page.evaluate(async () => {
       const { GamepadInput } = await import('/src/gamepad.js');
       const pad = { index: 0, connected: true, axes: [0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false })) };
       let pads = [pad];
-      const input = new GamepadInput(held, {
-        gameButton: (which, pressed) => log.push(`game ${which} ${pressed ? 'pressed' : 'released'}`),
-        getGamepads: () => pads,
-      });
+      const input = new GamepadInput(engine, { getGamepads: () => pads });
       const steps = [];
       const step = (name, change) => {
         change();
@@ -194,45 +139,37 @@ test('a game controller maps as on the desktop, with the stick held between its 
       };
       const button = (i, pressed) => () => (pad.buttons[i].pressed = pressed);
       step('d-pad left', button(14, true));
-      step('stick far left too', () => (pad.axes[0] = -0.6));
-      step('d-pad let go', button(14, false));
-      step('stick back to 0.4', () => (pad.axes[0] = -0.4));
-      step('stick back to 0.3', () => (pad.axes[0] = -0.3));
-      step('stick flung right', () => (pad.axes[0] = 0.9));
+      step('nothing changed', () => {});
+      step('a button the engine does not name', button(3, true));
+      step('stick far left', () => (pad.axes[0] = -0.6));
+      step('the other stick', () => (pad.axes[1] = 1));
+      step('stick at the end', () => (pad.axes[0] = 1));
       step('south', button(0, true));
-      step('east as well', button(1, true));
-      step('south let go', button(0, false));
       step('start', button(9, true));
-      step('start let go', button(9, false));
-      step('back', button(8, true));
-      step('guide as well', button(16, true));
-      step('back let go', button(8, false));
+      step('d-pad let go', button(14, false));
       step('controller gone', () => (pads = [null]));
+      step('still gone', () => {});
       return steps;
     });
     assert.deepEqual(steps, [
-      ['d-pad left', ['down 37']],
-      ['stick far left too', []],
-      ['d-pad let go', []],
-      ['stick back to 0.4', []],
-      ['stick back to 0.3', ['up 37']],
-      ['stick flung right', ['down 39']],
-      ['south', ['down 17']],
-      ['east as well', []],
-      ['south let go', []],
-      ['start', ['game A pressed']],
-      ['start let go', ['game A released']],
-      ['back', ['game B pressed']],
-      ['guide as well', []],
-      ['back let go', []],
-      ['controller gone', ['up 39', 'up 17', 'game B released']],
+      ['d-pad left', ['button 0 0 true']],
+      ['nothing changed', []],
+      ['a button the engine does not name', []],
+      ['stick far left', ['stick 0 -19661']],
+      ['the other stick', []],
+      ['stick at the end', ['stick 0 32767']],
+      ['south', ['button 0 2 true']],
+      ['start', ['button 0 4 true']],
+      ['d-pad let go', ['button 0 0 false']],
+      ['controller gone', ['removed 0']],
+      ['still gone', []],
     ]);
   });
 });
 
 test('a game controller is polled only while one is connected', { timeout: 30000 }, async () => {
   await withModulePage(async ({ page }) => {
-    await setUpLog(page, { virtual: true });
+    await setUpLog(page);
     const steps = await page.evaluate(async () => {
       const { GamepadInput } = await import('/src/gamepad.js');
       const pad = { index: 0, connected: true, axes: [0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false })) };
@@ -241,7 +178,7 @@ test('a game controller is polled only while one is connected', { timeout: 30000
       let reads = 0;
       const events = new EventTarget();
       const start = (given) => {
-        const input = new GamepadInput(held, {
+        const input = new GamepadInput(engine, {
           getGamepads: () => (reads++, given()),
           events,
           frames: { request: (f) => frames.push(f) },
@@ -296,9 +233,9 @@ test('a game controller is polled only while one is connected', { timeout: 30000
       ['three frames later, 0 reads', 0, []],
       ['connected: polled from the next frame', 1, []],
       ['a second connection: still one poll a frame', 1, []],
-      ['the frame reads the d-pad', 1, ['down 37']],
+      ['the frame reads the d-pad', 1, ['button 0 0 true']],
       ['and polls on', 1, []],
-      ['gone: what it held is let go at once', 1, ['up 37']],
+      ['gone: what it held is let go at once', 1, ['removed 0']],
       ['the next frame sees none and stops', 0, []],
       ['no more frames, 0 reads', 0, []],
       ['one there at the start: polled', 1, []],
