@@ -28,11 +28,6 @@ HeldKeys::HeldKeys(TimerHost& timers, InputLayer& layer, std::function<int(int k
       check_releases_(std::move(check_releases)),
       settle_timer_(timers_.add_timer([this] { settle(); })) {}
 
-bool HeldKeys::down(int key) const {
-  const auto k = keys_.find(key);
-  return k != keys_.end() && k->second.down;
-}
-
 HeldKeys::Press HeldKeys::press(int key, std::uint64_t time, bool auto_repeat) {
   Key& k = keys_[key];
   const bool paired = releases_ == KeyReleases::Checked && time != 0 && k.released && time >= k.release_time &&

@@ -76,8 +76,6 @@ class HeldKeys {
   // counts as up, and the layer does what a focus loss does.
   void focus_lost();
 
-  bool down(int key) const;
-
  private:
   struct Key {
     bool down = false;
