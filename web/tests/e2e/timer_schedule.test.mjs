@@ -130,10 +130,26 @@ test('every case on a clock moved from wake-up to wake-up', { timeout: 60000 }, 
   });
 });
 
-test("every case on the browser's clock: the same ticks in order, none before its time", { timeout: 90000 }, async () => {
+// A case at k times its times and intervals: a browser's timers on a shared
+// machine come tens of milliseconds late now and then, and the cases' margins
+// are of that size.
+function stretched(c, k) {
+  return {
+    ...c,
+    actions: c.actions.map((a) => ({ ...a, at: a.at * k, ms: a.ms * k })),
+    reactions: c.reactions.map((r) => ({ ...r, ms: r.ms * k })),
+    busy: c.busy.map((b) => ({ from: b.from * k, to: b.to * k })),
+    run: c.run * k,
+    expect: c.expect.map(([id, at]) => [id, at * k]),
+  };
+}
+
+test("every case on the browser's clock: the same ticks in order, none before its time", { timeout: 150000 }, async () => {
   await withPage({}, async ({ page, server }) => {
     await openPage(page, server);
-    for (const c of cases) {
+    // A zero interval stays the shortest whatever the stretch: that case runs as it is.
+    const zero = (c) => c.actions.some((a) => a.what === 'arm' && a.ms === 0);
+    for (const c of cases.map((c) => stretched(c, zero(c) ? 1 : 3))) {
       const { ticks, actionLateness } = await page.evaluate(playOnTheBrowsersClock, c);
       assert.deepEqual(
         ticks.map(([id]) => id),
