@@ -88,8 +88,8 @@ constexpr bool same_setting_name(std::string_view a, std::string_view b) {
 
 // The table's row of that name, whatever its case; nullptr when there is none.
 constexpr const SettingSpec* find_setting(std::string_view name) {
-  for (const SettingSpec& spec : kSettingSpecs) {
-    if (same_setting_name(spec.name, name)) return &spec;
+  for (const SettingSpec& entry : kSettingSpecs) {
+    if (same_setting_name(entry.name, name)) return &entry;
   }
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "product/launcher_layout.h"
 #include "product/launcher_texts.h"
 #include "product/product.h"
+#include "settings/setting_specs.h"
 #include "sound/sound_choices.h"
 
 namespace {
@@ -115,7 +116,18 @@ void write(std::ostream& out) {
     out << "  { text: " << quoted(c.text) << ", soundEnabled: " << (c.sound_enabled ? "true" : "false")
         << ", outputKind: " << c.output_kind << " },\n";
   }
-  out << "];\n";
+  out << "];\n\n";
+
+  // The stored values the page keeps, by a JavaScript name: zoom for "Zoom".
+  out << "// The names of the stored values the page keeps.\n";
+  out << "export const settingNames = {\n";
+  for (const SettingSpec& entry : kSettingSpecs) {
+    if (!entry.kept_by(kPage)) continue;
+    std::string key(entry.name);
+    key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    out << "  " << key << ": " << quoted(entry.name) << ",\n";
+  }
+  out << "};\n";
 }
 
 }  // namespace

@@ -140,20 +140,20 @@ val timer_names() {
 // (a number or a text), min and max (integers), desktop, page}.
 val setting_specs() {
   val list = val::array();
-  for (const SettingSpec& spec : kSettingSpecs) {
-    const bool integer = spec.type == SettingType::Integer;
+  for (const SettingSpec& entry : kSettingSpecs) {
+    const bool integer = entry.type == SettingType::Integer;
     val s = val::object();
-    s.set("name", std::string(spec.name));
+    s.set("name", std::string(entry.name));
     s.set("type", std::string(integer ? "integer" : "text"));
     if (integer) {
-      s.set("fallback", spec.fallback);
-      s.set("min", spec.min);
-      s.set("max", spec.max);
+      s.set("fallback", entry.fallback);
+      s.set("min", entry.min);
+      s.set("max", entry.max);
     } else {
-      s.set("fallback", std::string(spec.text_fallback));
+      s.set("fallback", std::string(entry.text_fallback));
     }
-    s.set("desktop", spec.kept_by(kDesktop));
-    s.set("page", spec.kept_by(kPage));
+    s.set("desktop", entry.kept_by(kDesktop));
+    s.set("page", entry.kept_by(kPage));
     list.call<void>("push", s);
   }
   return list;
@@ -190,10 +190,10 @@ val read_integer_text_value(val text, val def) {
 // none): the integer it holds within the value's range, else the value's
 // default; null when the table has no integer value of that name.
 val read_setting_text(const std::string& name, val text) {
-  const SettingSpec* spec = find_setting(name);
-  if (!spec || spec->type != SettingType::Integer) return val::null();
+  const SettingSpec* entry = find_setting(name);
+  if (!entry || entry->type != SettingType::Integer) return val::null();
   const auto stored = stored_text(text);
-  return val(spec->reads_as_text(stored ? std::optional<std::string_view>(*stored) : std::nullopt));
+  return val(entry->reads_as_text(stored ? std::optional<std::string_view>(*stored) : std::nullopt));
 }
 
 // The window's own keys, as {code, action, page}: page says whether the page acts on the key

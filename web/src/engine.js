@@ -5,6 +5,7 @@
 import createEngineModule from './engine_wasm.js';
 import { AssetError, fetchOwn } from './assets.js';
 import { TimerWaker } from './timers.js';
+import { settingNames } from './engine_tables.js';
 
 let modulePromise = null;
 
@@ -150,8 +151,8 @@ export class Engine {
   formCreate() {
     this.#call(() => this.device.formCreate());
     try {
-      this.device.setPauseWhenInactive(this.store.read('PauseWhenInactive') !== 0);
-      this.#applyMute(this.store.read('Muted') !== 0);
+      this.device.setPauseWhenInactive(this.store.read(settingNames.pauseWhenInactive) !== 0);
+      this.#applyMute(this.store.read(settingNames.muted) !== 0);
     } catch {
       // As above.
     }
@@ -224,7 +225,7 @@ export class Engine {
   toggleMute() {
     this.#applyMute(!this.muted);
     try {
-      this.store.write('Muted', this.muted ? 1 : 0);
+      this.store.write(settingNames.muted, this.muted ? 1 : 0);
     } catch {
       // Shown once by the store; the page plays on.
     }

@@ -23,6 +23,7 @@ import {
   mutedTitle,
   pausedTitle,
   photos,
+  settingNames,
   soundChoices,
   titleSeparator,
 } from './engine_tables.js';
@@ -208,7 +209,7 @@ async function main() {
   const canvas = document.getElementById('device');
   view = new DeviceView(canvas, engine, new Map());
   page.view = view;
-  const zoomSpec = store.spec('Zoom');
+  const zoomSpec = store.spec(settingNames.zoom);
   const layout = () => {
     const dpr = window.devicePixelRatio || 1;
     const fit = fittingZoom(deviceWidth, deviceHeight, window.innerWidth, window.innerHeight, dpr, zoomSpec);
@@ -225,7 +226,7 @@ async function main() {
   const asked = Number(new URLSearchParams(location.search).get('zoom'));
   if (Number.isInteger(asked) && asked >= zoomSpec.min && asked <= zoomSpec.max) {
     try {
-      store.write('Zoom', asked);
+      store.write(settingNames.zoom, asked);
     } catch {
       // As above.
     }
@@ -274,7 +275,7 @@ async function main() {
       returnKeysWhenHidden(about.element);
     }
     try {
-      store.write('SoundMode', soundMode);
+      store.write(settingNames.soundMode, soundMode);
     } catch {
       // Shown once by the store; the game plays on.
     }
@@ -284,7 +285,7 @@ async function main() {
       if (!engine.startSound(soundChoices[soundMode].outputKind)) {
         engine.releaseSound();
         try {
-          store.write('SoundMode', -1);
+          store.write(settingNames.soundMode, -1);
         } catch {
           // As above.
         }
@@ -315,7 +316,7 @@ async function main() {
   };
   let storedSoundMode = -1;
   try {
-    storedSoundMode = store.read('SoundMode');
+    storedSoundMode = store.read(settingNames.soundMode);
   } catch {
     // Shown once by the store; the list starts without a choice.
   }

@@ -18,25 +18,25 @@ std::string lower(std::string s) { return testing::MemorySettings::lower(std::mo
 
 std::vector<std::string> kept_by(FrontEnds front_end) {
   std::vector<std::string> names;
-  for (const SettingSpec& spec : kSettingSpecs) {
-    if (spec.kept_by(front_end)) names.emplace_back(spec.name);
+  for (const SettingSpec& entry : kSettingSpecs) {
+    if (entry.kept_by(front_end)) names.emplace_back(entry.name);
   }
   return names;
 }
 
 TEST(SettingSpecs, EveryDefaultReadsAsItselfAndEveryNameIsOneValueWhateverItsCase) {
   std::set<std::string> names;
-  for (const SettingSpec& spec : kSettingSpecs) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_TRUE(names.insert(lower(spec.name)).second) << "a second value of that name";
-    EXPECT_NE(spec.front_ends & kBothFrontEnds, 0u) << "kept by no front end";
-    EXPECT_EQ(find_setting(lower(spec.name)), &spec);
-    if (spec.type == SettingType::Integer) {
-      EXPECT_LE(spec.min, spec.max);
-      EXPECT_TRUE(spec.holds(spec.fallback));
-      EXPECT_STREQ(spec.text_fallback, "");
+  for (const SettingSpec& entry : kSettingSpecs) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_TRUE(names.insert(lower(entry.name)).second) << "a second value of that name";
+    EXPECT_NE(entry.front_ends & kBothFrontEnds, 0u) << "kept by no front end";
+    EXPECT_EQ(find_setting(lower(entry.name)), &entry);
+    if (entry.type == SettingType::Integer) {
+      EXPECT_LE(entry.min, entry.max);
+      EXPECT_TRUE(entry.holds(entry.fallback));
+      EXPECT_STREQ(entry.text_fallback, "");
     } else {
-      EXPECT_STRNE(spec.text_fallback, "");
+      EXPECT_STRNE(entry.text_fallback, "");
     }
   }
   EXPECT_EQ(find_setting("NoSuchValue"), nullptr);
@@ -78,7 +78,7 @@ TEST(IntegerTextRule, EveryCaseOfTheTableReadsAsItSays) {
 // Over the reading rule, a value's range: an integer outside it reads as the value's default.
 TEST(IntegerTextRule, AStoredIntegerOutsideItsValuesRangeReadsAsTheDefault) {
   struct Case {
-    const SettingSpec& spec;
+    const SettingSpec& entry;
     std::optional<std::string> text;
     int value;
   };
@@ -100,11 +100,11 @@ TEST(IntegerTextRule, AStoredIntegerOutsideItsValuesRangeReadsAsTheDefault) {
       {setting::kHiScoreB, "2147483648", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.spec.name) + "=" + c.text.value_or("(missing)"));
-    EXPECT_EQ(c.spec.reads_as_text(c.text), c.value);
+    SCOPED_TRACE(std::string(c.entry.name) + "=" + c.text.value_or("(missing)"));
+    EXPECT_EQ(c.entry.reads_as_text(c.text), c.value);
     testing::MemorySettings memory;
-    if (c.text) memory.text[lower(c.spec.name)] = *c.text;
-    EXPECT_EQ(read_setting(memory, c.spec), c.value);
+    if (c.text) memory.text[lower(c.entry.name)] = *c.text;
+    EXPECT_EQ(read_setting(memory, c.entry), c.value);
   }
 }
 
