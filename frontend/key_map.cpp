@@ -27,6 +27,7 @@ bool is_reserved_key(int qt_key) {
     case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
+    case Qt::Key_F5:
     case Qt::Key_F11: return true;
     default: return false;
   }
