@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "deferred_sound_library.h"
 #include "device_controller.h"
@@ -83,11 +84,35 @@ int run_verify(const QString& file, std::FILE* out, std::FILE* err) {
   return verified ? 0 : 1;
 }
 
+QString verify_text(const QString& file) {
+  char* out_text = nullptr;
+  char* err_text = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  QString text;
+  if (out && err) {
+    run_verify(file, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    text = QString::fromUtf8(out_text, static_cast<qsizetype>(out_size)) +
+           QString::fromUtf8(err_text, static_cast<qsizetype>(err_size));
+  } else {
+    if (out) std::fclose(out);
+    if (err) std::fclose(err);
+    text = "The record could not be verified: no memory for its text.";
+  }
+  std::free(out_text);
+  std::free(err_text);
+  return text;
+}
+
 QString replay_title(const ReplayState& s) {
   const auto clock = [](std::uint64_t ms) {
     return QString("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QChar('0'));
   };
-  QString title = QString("%1 - Replay %2 / %3 - %4x").arg(kGameWindowTitle, clock(s.elapsed_ms), clock(s.total_ms)).arg(s.speed);
+  QString title =
+      QString("%1 - Replay %2 / %3 - %4x").arg(kGameWindowTitle, clock(s.elapsed_ms), clock(s.total_ms)).arg(s.speed);
   if (s.ended) title += " - Ended";
   if (s.paused) title += " - Paused";
   if (s.muted) title += " - Muted";
@@ -143,8 +168,8 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   bool ended = false;
   const auto refresh = [&] {
     Form1.paint_changes();
-    Form1.setWindowTitle(replay_title(
-        {player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
+    Form1.setWindowTitle(
+        replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
     if (player.ended() && !ended) {
       if (const auto m = player.mismatch()) {
         std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());

@@ -22,6 +22,9 @@ std::optional<replay::Record> read_record_or_say(const QString& file, std::FILE*
 // file cannot be read (said on err).
 int run_verify(const QString& file, std::FILE* out, std::FILE* err);
 
+// What run_verify prints of the file, its errors after its output.
+QString verify_text(const QString& file);
+
 // How far Left and Right move the replay.
 inline constexpr std::int64_t kReplaySeekMs = 5000;
 // The longest wait between two looks at the replay: the title's moment keeps up.

@@ -36,6 +36,8 @@ void SplashForm::build_menu() {
   PM_5N2 = PM_Menu->addSeparator();
   PM_6Instruct = item("Open 'Manual.exe'", QKeySequence(Qt::Key_F4), &SplashForm::PM_6InstructClick);
   PM_7N3 = PM_Menu->addSeparator();
+  PM_Records = item("Records...", QKeySequence(Qt::Key_F5), &SplashForm::PM_RecordsClick);
+  PM_RecordsN = PM_Menu->addSeparator();
   PM_8Hiscore = item("Reset Hiscores", QKeySequence(), &SplashForm::PM_8HiscoreClick);
   PM_9N4 = PM_Menu->addSeparator();
   PM_10Exit = item("E&xit", QKeySequence(Qt::Key_Escape), &SplashForm::PM_10ExitClick);
@@ -77,6 +79,10 @@ void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt", true); }
 void SplashForm::PM_4WhatsnewClick() { open_side_file("whatsnew.txt", true); }
 
 void SplashForm::PM_6InstructClick() { open_side_file("Manual.EXE", false); }
+
+void SplashForm::PM_RecordsClick() {
+  if (show_records_) show_records_();
+}
 
 // The digits on the device are left as they are; the next game over stores any score.
 void SplashForm::PM_8HiscoreClick() {

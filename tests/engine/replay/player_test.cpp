@@ -117,7 +117,9 @@ TEST(Player, PausedNothingRunsNoWakeIsAskedAndTheSoundStops) {
   rig.player.set_paused(true, kStart + 3000);
   EXPECT_TRUE(rig.player.paused());
   EXPECT_EQ(rig.player.elapsed(), 6000u);
-  EXPECT_NE(std::find(rig.library.calls.begin(), rig.library.calls.end(), "Stop " + std::to_string(sound_constants::kAllChannels)), rig.library.calls.end())
+  EXPECT_NE(std::find(rig.library.calls.begin(), rig.library.calls.end(),
+                      "Stop " + std::to_string(sound_constants::kAllChannels)),
+            rig.library.calls.end())
       << "every channel is stopped";
   EXPECT_FALSE(rig.player.next_call().has_value());
   rig.player.advance(kStart + 60000);
