@@ -151,7 +151,8 @@ std::vector<fs::path> record_files_in(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (entry.is_regular_file(ec) && entry.path().extension() == kExtension) files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
   return files;
 }
 
