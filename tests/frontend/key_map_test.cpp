@@ -59,6 +59,8 @@ class KeyMapTest : public QObject {
     QTest::newRow("pause, mute and the menu's keys stay the window's")
         << Stored{{"KeysLeft", "P"}, {"KeysRight", "M"}, {"KeysHit", "Esc"}}
         << kDefaultKeys + Sends{{Qt::Key_P, 0}, {Qt::Key_M, 0}, {Qt::Key_Escape, 0}} << 3;
+    QTest::newRow("the Records list's key stays the window's")
+        << Stored{{"KeysHit", "F5"}} << kDefaultKeys + Sends{{Qt::Key_F5, 0}} << 1;
     QTest::newRow("a key named twice plays for the first")
         << Stored{{"KeysLeft", "S"}, {"KeysHit", "S"}} << Sends{{Qt::Key_S, 37}, {Qt::Key_Control, 17}} << 1;
     QTest::newRow("three keys turned round")
