@@ -186,8 +186,8 @@ TEST_F(RecordFilesTest, ASummaryReadsTheHeaderAndTheEndLineAsTheWholeFileSays) {
 TEST_F(RecordFilesTest, TheRecordFilesOfAFolderComeNewestFirst) {
   EXPECT_TRUE(record_files_in(dir_).empty()) << "a folder that does not exist has none";
   fs::create_directories(dir_ / "sub.replay");
-  for (const char* name : {"20260101000000000-A-1-acl.replay", "notes.txt", "20261216130313123-B-9-game-over.replay",
-                           "mine.replay"})
+  for (const char* name :
+       {"20260101000000000-A-1-acl.replay", "notes.txt", "20261216130313123-B-9-game-over.replay", "mine.replay"})
     std::ofstream(dir_ / name) << "x";
   std::vector<std::string> found;
   for (const fs::path& p : record_files_in(dir_)) found.push_back(p.filename().string());
