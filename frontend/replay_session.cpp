@@ -7,13 +7,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
 #include "record_files.h"
-#include "replay/replayer.h"
+#include "replay/player.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
@@ -83,6 +84,41 @@ int run_verify(const QString& file, std::FILE* out, std::FILE* err) {
   return verified ? 0 : 1;
 }
 
+QString verify_text(const QString& file) {
+  char* out_text = nullptr;
+  char* err_text = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  QString text;
+  if (out && err) {
+    run_verify(file, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    text = QString::fromUtf8(out_text, static_cast<qsizetype>(out_size)) +
+           QString::fromUtf8(err_text, static_cast<qsizetype>(err_size));
+  } else {
+    if (out) std::fclose(out);
+    if (err) std::fclose(err);
+    text = "The record could not be verified: no memory for its text.";
+  }
+  std::free(out_text);
+  std::free(err_text);
+  return text;
+}
+
+QString replay_title(const ReplayState& s) {
+  const auto clock = [](std::uint64_t ms) {
+    return QString("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QChar('0'));
+  };
+  QString title =
+      QString("%1 - Replay %2 / %3 - %4x").arg(kGameWindowTitle, clock(s.elapsed_ms), clock(s.total_ms)).arg(s.speed);
+  if (s.ended) title += " - Ended";
+  if (s.paused) title += " - Paused";
+  if (s.muted) title += " - Muted";
+  return title;
+}
+
 int run_replay(const replay::Record& record, const PictureSet& pictures) {
   SystemClock clock;
   DeferredSoundLibrary sound_library((QCoreApplication::applicationDirPath() + "/" + kSoundModule).toStdString());
@@ -104,56 +140,95 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
   Form1.set_fullscreen(fullscreen);
 
-  replay::Replayer replayer(record);
-  // The replayed game's high score is kept in memory only.
-  replay::MemoryStore memory;
+  QElapsedTimer since;
+  since.start();
+  const auto now = [&since] { return static_cast<std::uint64_t>(since.elapsed()); };
+  SoundService sound(sound_library);
   StillWindow still;
-  DeviceController controller({clock, replayer.random(), sound_library, memory, still, &replayer.timers(),
-                               [&](bool m) { sound_library.set_muted(m); }});
-  Form1.attach_display(controller);
-  controller.form_create();
+  // The replayed game runs on a device of the player's own, with its high score in memory only.
+  replay::Player player(record, {clock, sound, still}, now());
+  player.display().set_dirty_listener(
+      [&Form1](const Rect& r) { Form1.display_changed(QRect(r.left, r.top, r.width, r.height)); });
+  Form1.set_display(&player.display());
   sound_library.set_muted(muted);
-  controller.run([&] { replayer.prepare(controller.device()); });
   if (sound_mode >= 0 && kSoundChoices[sound_mode].sound_enabled) {
-    controller.set_sound_enabled(true);
-    if (!controller.start_sound(kSoundChoices[sound_mode].output_kind)) {
-      controller.set_sound_enabled(false);
+    sound.SoundEnabled = true;
+    if (!sound.start(kSoundChoices[sound_mode].output_kind)) {
+      sound.SoundEnabled = false;
       std::fprintf(stderr, "The sound did not start; the replay goes on without it.\n");
     }
   }
 
-  QAction end_it(&Form1);
-  end_it.setShortcut(window_shortcut(WindowAction::Exit));
-  QObject::connect(&end_it, &QAction::triggered, &Form1, &QWidget::close);
-  Form1.addAction(&end_it);
-  Form1.on_close = [&controller] {
-    controller.release_sound();
+  // Each handler runs when its moment comes at the replay's speed; the title
+  // follows the moment reached a few times a second. The screen stays as the
+  // last handler left it.
+  QTimer driver;
+  driver.setSingleShot(true);
+  driver.setTimerType(Qt::PreciseTimer);
+  bool ended = false;
+  const auto refresh = [&] {
+    Form1.paint_changes();
+    Form1.setWindowTitle(
+        replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
+    if (player.ended() && !ended) {
+      if (const auto m = player.mismatch()) {
+        std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());
+      } else {
+        std::printf("The replay has ended: score %d.\n", player.score());
+        std::fflush(stdout);
+      }
+    }
+    ended = player.ended();
+    const auto next = player.next_call();
+    if (!next) return driver.stop();
+    // A wait as long as a hand-edited time asks for is taken a little at a time.
+    const std::uint64_t at = now();
+    driver.start(static_cast<int>(std::min<std::uint64_t>(*next > at ? *next - at : 0, kTitleRefreshMs)));
+  };
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    player.advance(now());
+    refresh();
+  });
+
+  // The replay's own keys; held, each acts once.
+  const auto key = [&Form1](QKeySequence shortcut, std::function<void()> act) {
+    auto* a = new QAction(&Form1);
+    a->setShortcut(shortcut);
+    a->setAutoRepeat(false);
+    QObject::connect(a, &QAction::triggered, &Form1, std::move(act));
+    Form1.addAction(a);
+  };
+  key(Qt::Key_Escape, [&Form1] { Form1.close(); });
+  key(Qt::Key_Space, [&] {
+    player.set_paused(!player.paused(), now());
+    refresh();
+  });
+  for (const int speed : replay::kPlayerSpeeds) {
+    key(Qt::Key_0 + speed, [&, speed] {
+      player.set_speed(speed, now());
+      refresh();
+    });
+  }
+  const auto seek_by = [&](std::int64_t ms) {
+    const auto at = static_cast<std::int64_t>(player.elapsed()) + ms;
+    player.seek(static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)), now());
+    refresh();
+  };
+  key(Qt::Key_Left, [&] { seek_by(-kReplaySeekMs); });
+  key(Qt::Key_Right, [&] { seek_by(kReplaySeekMs); });
+  key(Qt::Key_Home, [&] {
+    player.seek(0, now());
+    refresh();
+  });
+
+  Form1.on_close = [&sound] {
+    sound.release();
     QCoreApplication::quit();
   };
   if (!on_wayland()) Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
   Form1.show_for_play();
   Form1.activateWindow();
-
-  // Each handler runs when its recorded time comes; the screen stays as the last one left it.
-  QElapsedTimer since;
-  QTimer driver;
-  driver.setSingleShot(true);
-  driver.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    const auto now = static_cast<std::uint64_t>(since.elapsed());
-    while (!replayer.finished() && replayer.next_ms() <= now) controller.run([&] { replayer.step(); });
-    // A wait as long as a hand-edited time asks for, a minute at a time.
-    if (!replayer.finished())
-      return driver.start(static_cast<int>(std::min<std::uint64_t>(replayer.next_ms() - now, 60000)));
-    if (const auto m = replayer.end_mismatch()) {
-      std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());
-    } else {
-      std::printf("The replay has ended: score %d.\n", controller.device().Score);
-      std::fflush(stdout);
-    }
-  });
-  since.start();
-  driver.start(0);
+  refresh();
   return QCoreApplication::exec();
 }
 

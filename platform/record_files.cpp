@@ -1,7 +1,9 @@
 #include "record_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -106,6 +108,52 @@ replay::Record read_record_file(const fs::path& file) {
       file, replay::kMaxRecordBytes, [&](std::size_t size) { parser.emplace(size); },
       [&](std::string_view piece) { parser->feed(piece); });
   return parser->finish();
+}
+
+replay::Record read_record_summary(const fs::path& file) {
+  // The header's lines and the end line are each at most a line's limit long.
+  constexpr std::size_t kHeaderLines = 7;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw FileReadError(FileReadError::Kind::CannotOpen, file, errno);
+  std::string head(kHeaderLines * replay::kMaxLineBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t cut = 0;
+  for (std::size_t lines = 0; lines < kHeaderLines && cut != std::string::npos; ++lines) {
+    cut = head.find('\n', cut);
+    if (cut != std::string::npos) ++cut;
+  }
+  // A file that ends within its header, or soon after, is read whole.
+  if (cut == std::string::npos) return read_record_file(file);
+  head.resize(cut);
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::size_t>(in.tellg());
+  const std::size_t tail_size = std::min(size - cut, replay::kMaxLineBytes + 2);
+  std::string tail(tail_size, '\0');
+  in.seekg(static_cast<std::streamoff>(size - tail_size));
+  in.read(tail.data(), static_cast<std::streamsize>(tail_size));
+  if (!in) throw FileReadError(FileReadError::Kind::ReadFailed, file, errno);
+  // The last line, without the line end after it.
+  std::size_t end = tail.size();
+  while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r')) --end;
+  const std::size_t begin = tail.rfind('\n', end == 0 ? 0 : end - 1);
+  if (begin == std::string::npos && size - cut > tail_size) return read_record_file(file);
+  replay::RecordParser parser(head.size() + tail.size());
+  parser.feed(head);
+  parser.feed(std::string_view(tail).substr(begin == std::string::npos ? 0 : begin + 1));
+  return parser.finish();
+}
+
+std::vector<fs::path> record_files_in(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec) && entry.path().extension() == kExtension) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+  return files;
 }
 
 }  // namespace zampo

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "replay/record.h"
 #include "system_services.h"
@@ -53,5 +54,13 @@ void prune_records(const std::filesystem::path& folder, std::size_t keep = kKept
 // FileReadError when it cannot be read and replay::RecordError when it is
 // not a record.
 replay::Record read_record_file(const std::filesystem::path& file);
+
+// A record file's header and end line, its events left out: what a list of
+// the records shows, read from the file's start and end only. Throws as
+// read_record_file.
+replay::Record read_record_summary(const std::filesystem::path& file);
+
+// The record files of a folder (any name ending in .replay), newest name first.
+std::vector<std::filesystem::path> record_files_in(const std::filesystem::path& folder);
 
 }  // namespace zampo

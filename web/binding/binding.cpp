@@ -20,6 +20,7 @@
 #include "keys/window_keys.h"
 #include "pause/pause_gate.h"
 #include "replay/delivery.h"
+#include "replay/player.h"
 #include "settings/setting_specs.h"
 
 namespace zampo::web {
@@ -414,6 +415,84 @@ class WebTimers {
   BrowserTimerHost host_;
 };
 
+// A record watched on a device of its own: the engine's player, told the
+// page's time in ms. A record that cannot be read leaves error() saying why,
+// and the player out. host: {sound: <sound library>}.
+class WebPlayer {
+ public:
+  WebPlayer(const std::string& text, val host, double now) : sound_library_(host["sound"]), sound_(sound_library_) {
+    try {
+      player_.emplace(replay::parse_record(text), replay::PlayerPorts{clock_, sound_, window_}, at(now));
+    } catch (const std::exception& e) {
+      error_ = e.what();
+      return;
+    }
+    player_->display().set_dirty_listener([this](const Rect& r) {
+      dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
+    });
+  }
+
+  std::string error() const { return error_; }
+  void advance(double now) {
+    if (player_) player_->advance(at(now));
+  }
+  // When advance next has something to do, in the page's ms; -1 for never (paused or ended).
+  double nextCall() const {
+    const auto next = player_ ? player_->next_call() : std::nullopt;
+    return next ? static_cast<double>(*next) : -1;
+  }
+  double elapsed() const { return player_ ? static_cast<double>(player_->elapsed()) : 0; }
+  double total() const { return player_ ? static_cast<double>(player_->total()) : 0; }
+  bool ended() const { return !player_ || player_->ended(); }
+  int score() const { return player_ ? player_->score() : 0; }
+  std::string variant() const { return player_ ? std::string(1, player_->record().variant) : std::string(); }
+  // Where the record and the game part ways, once the replay came there; empty when they do not.
+  std::string mismatch() const {
+    const auto m = player_ ? player_->mismatch() : std::nullopt;
+    return m ? "line " + std::to_string(m->line) + ": " + m->what : std::string();
+  }
+  int speed() const { return player_ ? player_->speed() : 1; }
+  void setSpeed(int speed, double now) {
+    if (player_) player_->set_speed(speed, at(now));
+  }
+  bool paused() const { return player_ && player_->paused(); }
+  void setPaused(bool paused, double now) {
+    if (player_) player_->set_paused(paused, at(now));
+  }
+  void seek(double to_ms, double now) {
+    if (player_) player_->seek(to_ms > 0 ? static_cast<std::uint64_t>(to_ms) : 0, at(now));
+  }
+
+  bool startSound(int output) {
+    sound_.SoundEnabled = sound_.start(output);
+    return sound_.SoundEnabled;
+  }
+  void releaseSound() {
+    sound_.SoundEnabled = false;
+    sound_.release();
+  }
+
+  bool visible(int id) const { return player_ && valid(id) && player_->display().visible(ElementId(id)); }
+  int picture(int id) const { return player_ && valid(id) ? player_->display().picture(ElementId(id)) : NoElement; }
+  val takeDirty() {
+    val out = val::global("Int32Array").new_(dirty_.size());
+    for (std::size_t i = 0; i < dirty_.size(); ++i) out.set(i, dirty_[i]);
+    dirty_.clear();
+    return out;
+  }
+
+ private:
+  static std::uint64_t at(double now) { return now > 0 ? static_cast<std::uint64_t>(now) : 0; }
+
+  BrowserClock clock_;
+  BrowserSoundLibrary sound_library_;
+  SoundService sound_;
+  StillWindow window_;
+  std::optional<replay::Player> player_;
+  std::string error_;
+  std::vector<int> dirty_;
+};
+
 }  // namespace zampo::web
 
 EMSCRIPTEN_BINDINGS(zampo_engine) {
@@ -437,6 +516,27 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("pause", &WebTimers::pause)
       .function("resume", &WebTimers::resume)
       .function("run", &WebTimers::run);
+  emscripten::class_<WebPlayer>("WebPlayer")
+      .constructor<std::string, emscripten::val, double>()
+      .function("error", &WebPlayer::error)
+      .function("advance", &WebPlayer::advance)
+      .function("nextCall", &WebPlayer::nextCall)
+      .function("elapsed", &WebPlayer::elapsed)
+      .function("total", &WebPlayer::total)
+      .function("ended", &WebPlayer::ended)
+      .function("score", &WebPlayer::score)
+      .function("variant", &WebPlayer::variant)
+      .function("mismatch", &WebPlayer::mismatch)
+      .function("speed", &WebPlayer::speed)
+      .function("setSpeed", &WebPlayer::setSpeed)
+      .function("paused", &WebPlayer::paused)
+      .function("setPaused", &WebPlayer::setPaused)
+      .function("seek", &WebPlayer::seek)
+      .function("startSound", &WebPlayer::startSound)
+      .function("releaseSound", &WebPlayer::releaseSound)
+      .function("visible", &WebPlayer::visible)
+      .function("picture", &WebPlayer::picture)
+      .function("takeDirty", &WebPlayer::takeDirty);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)

@@ -19,10 +19,12 @@ TEST(WindowKeys, WhatEachKeyDoesOnEachFrontEnd) {
     std::optional<A> desktop;
     std::optional<A> page;
   } cases[] = {
-      {"P", A::Pause, A::Pause},          {"Pause", A::Pause, A::Pause},     {"M", A::Mute, A::Mute},
-      {"Esc", A::Exit, A::Exit},          {"F1", A::About, A::About},        {"F2", A::Readme, A::Readme},
-      {"F3", A::Whatsnew, A::Whatsnew},   {"F4", A::Manual, std::nullopt},   {"F11", A::Fullscreen, std::nullopt},
-      {"F5", std::nullopt, std::nullopt}, {"A", std::nullopt, std::nullopt}, {"Control", std::nullopt, std::nullopt},
+      {"P", A::Pause, A::Pause},         {"Pause", A::Pause, A::Pause},
+      {"M", A::Mute, A::Mute},           {"Esc", A::Exit, A::Exit},
+      {"F1", A::About, A::About},        {"F2", A::Readme, A::Readme},
+      {"F3", A::Whatsnew, A::Whatsnew},  {"F4", A::Manual, std::nullopt},
+      {"F5", A::Records, std::nullopt},  {"F11", A::Fullscreen, std::nullopt},
+      {"A", std::nullopt, std::nullopt}, {"Control", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     const int code = *key_named(c.key);
