@@ -1,8 +1,11 @@
 // The engine as the page sees it: one WebDevice owning the Device and its
-// ports, the element table as data, and every entry point run through one
-// guard that keeps what a handler raises for the page's error box.
+// ports and recording every game as the desktop program does, the element
+// table as data, the records' rules (verify and its report, the names, which
+// records a store keeps), and every entry point run through one guard that
+// keeps what a handler raises for the page's error box.
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <deque>
@@ -15,6 +18,10 @@
 #include "device/device.h"
 #include "pause/pause_gate.h"
 #include "replay/delivery.h"
+#include "replay/record_names.h"
+#include "replay/recorder.h"
+#include "replay/replayer.h"
+#include "replay/verify_report.h"
 
 namespace zampo::web {
 
@@ -130,19 +137,70 @@ val timer_names() {
   return list;
 }
 
-// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>}. The inputs pass the
-// pause gate on their way to the device.
+// What the page's list shows of a record, and its text.
+val record_summary(const replay::Record& r) {
+  val o = val::object();
+  o.set("name", replay::record_file_name(r));
+  o.set("variant", std::string(1, r.variant));
+  o.set("score", r.score);
+  o.set("started", r.started);
+  o.set("durationMs", static_cast<double>(r.duration_ms));
+  o.set("ending", std::string(replay::ending_name(r.ending)));
+  return o;
+}
+
+// A record's text checked as --verify checks a file: {readable: false, error}
+// when it cannot be read (the error names the line), else {readable: true,
+// verified, lines: the report's lines, record: its summary}.
+val verify_record(const std::string& text) {
+  val out = val::object();
+  replay::Record record;
+  try {
+    record = replay::parse_record(text);
+  } catch (const std::exception& e) {
+    out.set("readable", false);
+    out.set("error", std::string(e.what()));
+    return out;
+  }
+  const double begun = emscripten_get_now();
+  const replay::Verdict verdict = replay::verify(record);
+  const double took_ms = emscripten_get_now() - begun;
+  val lines = val::array();
+  for (const std::string& line : replay::verify_report(record, verdict, took_ms)) lines.call<void>("push", line);
+  out.set("readable", true);
+  out.set("verified", verdict.verified(record));
+  out.set("lines", lines);
+  out.set("record", record_summary(record));
+  return out;
+}
+
+// For each of the records' names, whether a store keeps it: the desktop folder's rule.
+val kept_records(val names) {
+  const auto list = emscripten::vecFromJSArray<std::string>(names);
+  val kept = val::array();
+  for (const bool k : replay::kept_records(list)) kept.call<void>("push", k);
+  return kept;
+}
+
+double kept_records_count() { return static_cast<double>(replay::kKeptRecords); }
+
+// host: {timers: <the page's timer waker>, sound: <sound library>, settings: <settings adapter>, program: <the page's
+// version>, records: {finished(summary, text), dropped(why)}}. The inputs pass the pause gate on their way to the
+// device; every game is recorded on the way, over the page's timers and its time-seeded random, as on the desktop.
 class WebDevice {
  public:
   explicit WebDevice(val host)
       : timers_(host["timers"], [this](const std::function<void()>& tick) { guard(tick); }),
         sound_library_(host["sound"]),
         settings_(host["settings"]),
+        records_(host["records"]),
+        recorder_(timers_, random_, recording_hooks(host["program"])),
         sound_(sound_library_),
-        device_({timers_, clock_, random_, sound_, settings_, window_}),
+        device_({recorder_.timers(), clock_, recorder_.random(), sound_, settings_, window_}),
         gate_(
-            timers_, sound_, [this](const replay::Event& input) { replay::deliver(device_, input); },
+            recorder_.timers(), sound_, [this](const replay::Event& input) { recorder_.deliver(input); },
             [this](const std::function<void()>& handler) { guard(handler); }) {
+    recorder_.watch(device_);
     device_.display().set_dirty_listener([this](const Rect& r) {
       dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
     });
@@ -165,6 +223,11 @@ class WebDevice {
   }
   void keyDown(int key) { gate_.key_down(key); }
   void keyUp(int key) { gate_.key_up(key); }
+  // The page goes (Exit, a reload, the tab's close): a game being recorded ends its record here.
+  void endRecording() {
+    guard([this] { recorder_.close(); });
+  }
+  bool recording() const { return recorder_.recording(); }
   // Pausing and resuming, and the window's (the page's) own pause: each
   // answers whether the game's pause changed.
   bool paused() const { return gate_.paused(); }
@@ -216,6 +279,21 @@ class WebDevice {
   }
 
  private:
+  // The recorder's hooks: the steady clock and the start time on the page's one clock, and the page's records.
+  replay::RecorderHooks recording_hooks(val program) {
+    const bool has_sink = !records_.isUndefined() && !records_.isNull();
+    // The steady clock is the one under the page's clock of the day, so that the times and the seeds agree.
+    return {[] { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); },
+            [this] { return day_clock_.start_text(); },
+            program.isString() ? program.as<std::string>() : std::string("-"),
+            [this, has_sink](replay::Record&& record) {
+              if (has_sink) records_.call<void>("finished", record_summary(record), replay::to_text(record));
+            },
+            [this, has_sink](const std::string& why) {
+              if (has_sink) records_.call<void>("dropped", why);
+            }};
+  }
+
   void guard(const std::function<void()>& handler) {
     try {
       handler();
@@ -226,10 +304,13 @@ class WebDevice {
 
   BrowserTimerHost timers_;
   BrowserClock clock_;
-  BrowserRandom random_;
+  PageDayClock day_clock_;
+  BrowserRandom random_{day_clock_};
   BrowserSoundLibrary sound_library_;
   BrowserSettingsStore settings_;
   StillWindow window_;
+  val records_;
+  replay::Recorder recorder_;
   SoundService sound_;
   Device device_;
   PauseGate gate_;
@@ -262,6 +343,10 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
+  emscripten::function("verifyRecord", &verify_record);
+  emscripten::function("keptRecords", &kept_records);
+  emscripten::function("keptRecordsCount", &kept_records_count);
+  emscripten::function("localStartText", &local_start_text);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()
       .function("arm", &WebTimers::arm)
@@ -278,6 +363,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("mouseMove", &WebDevice::mouseMove)
       .function("keyDown", &WebDevice::keyDown)
       .function("keyUp", &WebDevice::keyUp)
+      .function("endRecording", &WebDevice::endRecording)
+      .function("recording", &WebDevice::recording)
       .function("runTimers", &WebDevice::runTimers)
       .function("timerSnapshot", &WebDevice::timerSnapshot)
       .function("startSound", &WebDevice::startSound)

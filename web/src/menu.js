@@ -1,13 +1,17 @@
 // The device's right-click menu, as on the desktop but for the manual program
 // (a page cannot start one): About (F1), the readme (F2) and the list of
-// changes (F3) as pages of the site, Reset Hiscores, and Exit (Esc), which
-// returns to the launcher. A held shortcut acts once.
+// changes (F3) as pages of the site, the page's own Records window, Reset
+// Hiscores, and Exit (Esc), which returns to the launcher. A held shortcut
+// acts once.
 
 export const menuItems = [
   { name: 'PM_1About', caption: 'About...', key: 'F1', action: 'about', default: true },
   { separator: true },
   { name: 'PM_3Readme', caption: "View 'Readme.txt'", key: 'F2', action: 'readme' },
   { name: 'PM_4Whatsnew', caption: "View 'Whatsnew.txt'", key: 'F3', action: 'whatsnew' },
+  { separator: true },
+  // The page's records; a window key for it goes in `key`, as for the others.
+  { name: 'PM_Records', caption: 'Records...', action: 'records' },
   { separator: true },
   { name: 'PM_8Hiscore', caption: 'Reset Hiscores', action: 'resetHiscores' },
   { separator: true },
@@ -18,7 +22,7 @@ export const menuItems = [
 export const sideFiles = { readme: 'readme.txt', whatsnew: 'whatsnew.txt' };
 
 export class PopupMenu {
-  // actions: { about(), resetHiscores(), exit(), open(url) } — open defaults to
+  // actions: { about(), records(), resetHiscores(), exit(), open(url) } — open defaults to
   // a new browser tab; readme and whatsnew call it with the side files.
   constructor(actions, { parent = document.body } = {}) {
     this.actions = {

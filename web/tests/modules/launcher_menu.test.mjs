@@ -91,6 +91,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
       const record = (name) => () => window.acted.push(name);
       window.menu = new PopupMenu({
         about: record('about'),
+        records: record('records'),
         resetHiscores: record('reset'),
         exit: record('exit'),
         open: (url) => window.acted.push(`open ${url}`),
@@ -105,6 +106,8 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
       '-',
       "View 'Readme.txt'|F2",
       "View 'Whatsnew.txt'|F3",
+      '-',
+      'Records...|',
       '-',
       'Reset Hiscores|',
       '-',
@@ -136,9 +139,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
     assert.equal(keptFocus, false);
     await page.keyboard.press('F1');
     await page.evaluate(() => menu.open(30, 40));
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 4; i += 1) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
     await page.evaluate(() => menu.open(30, 40));
     await page.keyboard.press('x');
