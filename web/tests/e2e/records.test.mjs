@@ -10,7 +10,7 @@ import { execFile } from 'node:child_process';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, newPage, startServer, siteRoot, repoRoot } from '../harness.mjs';
+import { launchBrowser, newPage, startServer, siteRoot, repoRoot, withPage } from '../harness.mjs';
 import { openPage, pressPlay, clickElement, state, until, sleep, strikeANote } from './device_page.mjs';
 
 const nativeBuild = process.env.ZAMPO_NATIVE_BUILD ?? path.join(repoRoot, 'build');
@@ -194,4 +194,58 @@ test('the store keeps the latest 50 games and each variant\'s best finished one'
   assert.ok(!names.includes('20000101100000002-A-2-acl.replay'), 'the oldest of the rest is gone');
   assert.equal(await page.evaluate((name) => window.zampo.records.text(name), names[0]).then((t) => t.startsWith('zampo-replay')), true);
   assert.deepEqual(page.consoleErrors.filter((e) => !/watch\.js|404/.test(e)), []);
+});
+
+// The page's player is web/src/watch.js, watchRecord(context, recordText): served here as a stand-in.
+const watchModules = [
+  {
+    name: 'a watch module',
+    body: `export async function watchRecord(context, recordText) {
+  window.watched = { recordText, engine: Boolean(context.engine?.verifyRecord), module: Boolean(context.module?.verifyRecord) };
+}`,
+    offered: true,
+  },
+  { name: 'a module without watchRecord', body: 'export const other = 1;', offered: false },
+];
+
+for (const w of watchModules) {
+  test(`${w.name}: Watch is ${w.offered ? 'offered and hands over the record' : 'not offered'}`, { timeout: 60000 }, async () => {
+    await withPage({ files: { '/src/watch.js': { body: w.body, type: 'text/javascript' } } }, async ({ page, server }) => {
+      await openPage(page, server);
+      await pressPlay(page);
+      await clickElement(page, 'Sh_Open');
+      await clickElement(page, 'Puls_GameA');
+      await sleep(300);
+      await clickElement(page, 'Sh_ACL');
+      await page.evaluate(() => window.zampo.records.settled());
+      await page.evaluate(() => window.zampo.openRecords());
+      await page.waitForSelector('.records-table tbody tr .records-verify');
+      assert.equal(Boolean(await page.$('.records-table tbody tr .records-watch')), w.offered);
+      // An opened record offers it too, under its report.
+      await (await page.$('.records input[type=file]')).uploadFile(desktopRecords[1]);
+      await page.waitForSelector('.records-report:not([hidden])');
+      assert.equal(Boolean(await page.$('.records-report-actions .records-watch')), w.offered);
+      if (w.offered) {
+        await page.click('.records-table tbody tr .records-watch');
+        const watched = await until(() => page.evaluate(() => window.watched), 5000, 'the watch');
+        const [kept] = await page.evaluate(() => window.zampo.records.list());
+        assert.equal(watched.recordText, await page.evaluate((name) => window.zampo.records.text(name), kept.name));
+        assert.deepEqual([watched.engine, watched.module], [true, true]);
+        assert.equal(await page.$eval('.records', (r) => r.hidden), true, 'the list makes way for the player');
+      }
+      assert.deepEqual(page.consoleErrors, []);
+    });
+  });
+}
+
+test('a game running at Exit is kept as closed before the page starts afresh', { timeout: 60000 }, async () => {
+  await page.click('.records .window-close');
+  await clickElement(page, 'Puls_GameB');
+  assert.equal(await page.evaluate(() => window.zampo.engine.recording), true);
+  await sleep(300);
+  await page.keyboard.press('Escape'); // Exit's key
+  await page.waitForSelector('.launcher .Puls_Play', { timeout: 15000 });
+  const latest = await until(() => page.evaluate(() => window.zampo?.records?.list().then((l) => l[0])), 5000, 'the list');
+  assert.match(latest.name, /^\d{17}-B-0-closed\.replay$/);
+  assert.ok(latest.name > played.name);
 });
