@@ -15,24 +15,14 @@
 #include "game_window.h"
 #include "record_files.h"
 #include "replay/player.h"
+#include "replay/replayer.h"
+#include "replay/verify_report.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
 #include "window_system.h"
 
 namespace zampo {
-
-namespace {
-
-// 61234 ms as "1:01.234".
-std::string minutes_and_seconds(std::uint64_t ms) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
-                static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
-  return text;
-}
-
-}  // namespace
 
 std::optional<replay::Record> read_record_or_say(const QString& file, std::FILE* err) {
   try {
@@ -51,37 +41,8 @@ int run_verify(const QString& file, std::FILE* out, std::FILE* err) {
   const auto begun = std::chrono::steady_clock::now();
   const replay::Verdict v = replay::verify(*record);
   const double took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-  std::fprintf(out, "score %d (the record says %d)\n", v.score, record->score);
-  std::fprintf(out, "variant %c\n", record->variant);
-  std::fprintf(out, "duration %s, ended by %s\n", minutes_and_seconds(record->duration_ms).c_str(),
-               replay::ending_name(record->ending));
-  std::fprintf(out, "ticks %llu, inputs %llu, draws %llu: %s\n", static_cast<unsigned long long>(v.ticks),
-               static_cast<unsigned long long>(v.inputs), static_cast<unsigned long long>(v.draws),
-               v.consistent() ? "every tick and draw matched" : "the record and the game part ways");
-  if (v.mismatch) std::fprintf(out, "line %d: %s\n", v.mismatch->line, v.mismatch->what.c_str());
-  std::fprintf(out, "rerun in %.1f ms, %.0f times real time\n", took_ms,
-               took_ms > 0 ? static_cast<double>(record->duration_ms) / took_ms : 0.0);
-  if (v.seeds > 0) {
-    std::fprintf(out,
-                 "seeds %llu: from %lld to %lld us after their handlers' times on the clock (allowed %lld to %lld)\n",
-                 static_cast<unsigned long long>(v.seeds), static_cast<long long>(v.seed_offset_min_us),
-                 static_cast<long long>(v.seed_offset_max_us), static_cast<long long>(-replay::kSeedEarlyUs),
-                 static_cast<long long>(replay::kSeedLateUs));
-  }
-  const replay::InputFigures& f = v.figures;
-  const auto ms_or_none = [](const std::optional<std::uint64_t>& ms) {
-    return ms ? std::to_string(*ms) + " ms" : std::string("none");
-  };
-  std::fprintf(out, "presses %llu; the shortest gap between two presses of one key: %s\n",
-               static_cast<unsigned long long>(f.presses), ms_or_none(f.shortest_press_gap_ms).c_str());
-  std::fprintf(out, "the shortest time from a note in row 4 to the strike that knocks it: %s\n",
-               ms_or_none(f.shortest_strike_ms).c_str());
-  std::fprintf(out, "the busiest second (a window sliding over the presses): %llu presses, from %s\n",
-               static_cast<unsigned long long>(f.busiest_second_presses),
-               minutes_and_seconds(f.busiest_second_from_ms).c_str());
-  const bool verified = v.verified(*record);
-  std::fprintf(out, "%s\n", verified ? "verified" : "NOT verified");
-  return verified ? 0 : 1;
+  for (const std::string& line : replay::verify_report(*record, v, took_ms)) std::fprintf(out, "%s\n", line.c_str());
+  return v.verified(*record) ? 0 : 1;
 }
 
 QString verify_text(const QString& file) {

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <vector>
 
 #include "regular_file.h"
@@ -31,39 +30,6 @@ fs::path default_records_folder() {
   return records_folder_for(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), home_from_user_database);
 }
 
-std::string record_file_name(const replay::Record& r) {
-  std::string stamp;
-  for (char c : r.started) {
-    if (c >= '0' && c <= '9' && stamp.size() < 17) stamp += c;
-  }
-  stamp.resize(17, '0');
-  return stamp + "-" + r.variant + "-" + std::to_string(r.score) + "-" + replay::ending_name(r.ending) + kExtension;
-}
-
-std::optional<RecordName> parse_record_file_name(const std::string& name) {
-  // stamp-V-score-ending.replay
-  if (name.size() < 17 + 7 + 7 || !name.ends_with(kExtension)) return std::nullopt;
-  RecordName n;
-  n.stamp = name.substr(0, 17);
-  if (!std::all_of(n.stamp.begin(), n.stamp.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  if (name[17] != '-' || (name[18] != 'A' && name[18] != 'B') || name[19] != '-') return std::nullopt;
-  n.variant = name[18];
-  const std::string rest = name.substr(20, name.size() - 20 - std::string(kExtension).size());
-  const std::size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 10) return std::nullopt;
-  const std::string digits = rest.substr(0, dash);
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  n.score = std::stoll(digits);
-  const std::string ending = rest.substr(dash + 1);
-  for (replay::Ending e : {replay::Ending::GameOver, replay::Ending::Acl, replay::Ending::Closed}) {
-    if (ending == replay::ending_name(e)) {
-      n.ending = e;
-      return n;
-    }
-  }
-  return std::nullopt;
-}
-
 fs::path save_record(const fs::path& folder, const replay::Record& record, std::size_t keep) {
   if (folder.empty()) throw std::runtime_error("no home folder to keep the records in");
   const fs::path file = folder / record_file_name(record);
@@ -75,29 +41,17 @@ fs::path save_record(const fs::path& folder, const replay::Record& record, std::
 }
 
 void prune_records(const fs::path& folder, std::size_t keep) {
-  struct Found {
-    fs::path path;
-    RecordName name;
-  };
-  std::vector<Found> found;
+  std::vector<fs::path> paths;
+  std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
-    if (auto n = parse_record_file_name(entry.path().filename().string())) found.push_back({entry.path(), *n});
+    paths.push_back(entry.path());
+    names.push_back(entry.path().filename().string());
   }
-  // Newest first.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name.stamp > b.name.stamp; });
-  std::map<char, const Found*> best;
-  for (const Found& f : found) {
-    if (f.name.ending != replay::Ending::GameOver) continue;
-    const Found*& b = best[f.name.variant];
-    // The earlier of two equal scores: the one that set it.
-    if (!b || f.name.score >= b->name.score) b = &f;
-  }
-  for (std::size_t i = keep; i < found.size(); ++i) {
-    const Found& f = found[i];
-    if (best[f.name.variant] == &f) continue;
-    fs::remove(f.path, ec);
+  const std::vector<bool> kept = replay::kept_records(names, keep);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!kept[i]) fs::remove(paths[i], ec);
   }
 }
 
