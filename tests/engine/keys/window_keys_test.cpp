@@ -40,6 +40,7 @@ TEST(WindowKeys, TheMenusShortcutsAndTheHelpComeFromTheTable) {
   EXPECT_EQ(shortcut_text(A::Readme), "F2");
   EXPECT_EQ(shortcut_text(A::Whatsnew), "F3");
   EXPECT_EQ(shortcut_text(A::Manual), "F4");
+  EXPECT_EQ(shortcut_text(A::Records), "F5");
   EXPECT_EQ(shortcut_text(A::Exit), "Esc");
   EXPECT_EQ(keys_text(A::Pause), "P or Pause");
   EXPECT_EQ(window_keys_help(FrontEnd::Desktop),
@@ -50,6 +51,7 @@ TEST(WindowKeys, TheMenusShortcutsAndTheHelpComeFromTheTable) {
             "  F2           shows readme.txt\n"
             "  F3           shows whatsnew.txt\n"
             "  F4           starts the manual program\n"
+            "  F5           lists the recorded games\n"
             "  F11          toggles fullscreen\n");
   EXPECT_EQ(window_keys_help(FrontEnd::Page),
             "  P or Pause   pauses and resumes the game\n"
