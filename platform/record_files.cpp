@@ -14,12 +14,6 @@ namespace zampo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* kExtension = ".replay";
-
-}  // namespace
-
 fs::path records_folder_for(const char* xdg_data_home, const char* home, const std::function<fs::path()>& user_home,
                             const std::function<bool(const fs::path&)>& is_folder) {
   const fs::path base = xdg_base_folder(xdg_data_home, home, fs::path(".local") / "share", user_home, is_folder);
@@ -103,7 +97,8 @@ std::vector<fs::path> record_files_in(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file(ec) && entry.path().extension() == kExtension) files.push_back(entry.path());
+    if (entry.is_regular_file(ec) && entry.path().extension() == replay::kRecordExtension)
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end(),
             [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });

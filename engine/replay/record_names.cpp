@@ -7,8 +7,6 @@ namespace zampo::replay {
 
 namespace {
 
-constexpr const char* kExtension = ".replay";
-
 bool all_digits(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -21,18 +19,18 @@ std::string record_file_name(const Record& r) {
     if (c >= '0' && c <= '9' && stamp.size() < 17) stamp += c;
   }
   stamp.resize(17, '0');
-  return stamp + "-" + r.variant + "-" + std::to_string(r.score) + "-" + ending_name(r.ending) + kExtension;
+  return stamp + "-" + r.variant + "-" + std::to_string(r.score) + "-" + ending_name(r.ending) + kRecordExtension;
 }
 
 std::optional<RecordName> parse_record_file_name(const std::string& name) {
   // stamp-V-score-ending.replay
-  if (name.size() < 17 + 7 + 7 || !name.ends_with(kExtension)) return std::nullopt;
+  if (name.size() < 17 + 7 + 7 || !name.ends_with(kRecordExtension)) return std::nullopt;
   RecordName n;
   n.stamp = name.substr(0, 17);
   if (!all_digits(n.stamp)) return std::nullopt;
   if (name[17] != '-' || (name[18] != 'A' && name[18] != 'B') || name[19] != '-') return std::nullopt;
   n.variant = name[18];
-  const std::string rest = name.substr(20, name.size() - 20 - std::string(kExtension).size());
+  const std::string rest = name.substr(20, name.size() - 20 - std::string(kRecordExtension).size());
   const std::size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string::npos || dash > 10) return std::nullopt;
   const std::string digits = rest.substr(0, dash);

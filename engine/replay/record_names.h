@@ -15,6 +15,9 @@ namespace zampo::replay {
 // How many of the latest games a store keeps, besides each variant's best.
 inline constexpr std::size_t kKeptRecords = 50;
 
+// How every record's name ends, a file's or a stored entry's.
+inline constexpr const char* kRecordExtension = ".replay";
+
 // A record's name: its start time's digits, the variant, the score and how it ended,
 // "20261216130313123-A-214-game-over.replay".
 std::string record_file_name(const Record& record);
