@@ -107,8 +107,8 @@ test('a game played in the page, paused once and ended by ACL, is recorded and l
     `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`,
     'ACL',
   ]);
-  // No player in this site: no Watch.
-  assert.equal(await page.$('.records-watch'), null);
+  // The page has its player: each row offers Watch.
+  assert.ok(await page.$('.records-table tbody tr .records-watch'));
 });
 
 test('Download saves the .replay file that the desktop program verifies', { timeout: 60000 }, async () => {
@@ -193,50 +193,73 @@ test('the store keeps the latest 50 games and each variant\'s best finished one'
   assert.equal(names[0], played.name, 'the game played today is the latest');
   assert.ok(!names.includes('20000101100000002-A-2-acl.replay'), 'the oldest of the rest is gone');
   assert.equal(await page.evaluate((name) => window.zampo.records.text(name), names[0]).then((t) => t.startsWith('zampo-replay')), true);
-  assert.deepEqual(page.consoleErrors.filter((e) => !/watch\.js|404/.test(e)), []);
+  assert.deepEqual(page.consoleErrors, []);
 });
 
-// The page's player is web/src/watch.js, watchRecord(context, recordText): served here as a stand-in.
-const watchModules = [
-  {
-    name: 'a watch module',
-    body: `export async function watchRecord(context, recordText) {
-  window.watched = { recordText, engine: Boolean(context.engine?.verifyRecord), module: Boolean(context.module?.verifyRecord) };
-}`,
-    offered: true,
-  },
-  { name: 'a module without watchRecord', body: 'export const other = 1;', offered: false },
-];
+// The bar's moment and length, "0:00 / 0:21", as [moment, length] in whole seconds.
+const barSeconds = (page) =>
+  page.$eval('.replay-bar .replay-time', (e) => e.textContent.split(' / ').map((t) => t.split(':').reduce((m, s) => m * 60 + Number(s), 0)));
 
-for (const w of watchModules) {
-  test(`${w.name}: Watch is ${w.offered ? 'offered and hands over the record' : 'not offered'}`, { timeout: 60000 }, async () => {
-    await withPage({ files: { '/src/watch.js': { body: w.body, type: 'text/javascript' } } }, async ({ page, server }) => {
-      await openPage(page, server);
-      await pressPlay(page);
-      await clickElement(page, 'Sh_Open');
-      await clickElement(page, 'Puls_GameA');
-      await sleep(300);
-      await clickElement(page, 'Sh_ACL');
-      await page.evaluate(() => window.zampo.records.settled());
-      await page.evaluate(() => window.zampo.openRecords());
-      await page.waitForSelector('.records-table tbody tr .records-verify');
-      assert.equal(Boolean(await page.$('.records-table tbody tr .records-watch')), w.offered);
-      // An opened record offers it too, under its report.
-      await (await page.$('.records input[type=file]')).uploadFile(desktopRecords[1]);
-      await page.waitForSelector('.records-report:not([hidden])');
-      assert.equal(Boolean(await page.$('.records-report-actions .records-watch')), w.offered);
-      if (w.offered) {
-        await page.click('.records-table tbody tr .records-watch');
-        const watched = await until(() => page.evaluate(() => window.watched), 5000, 'the watch');
-        const [kept] = await page.evaluate(() => window.zampo.records.list());
-        assert.equal(watched.recordText, await page.evaluate((name) => window.zampo.records.text(name), kept.name));
-        assert.deepEqual([watched.engine, watched.module], [true, true]);
-        assert.equal(await page.$eval('.records', (r) => r.hidden), true, 'the list makes way for the player');
-      }
-      assert.deepEqual(page.consoleErrors, []);
-    });
+test('Watch plays a kept record, and an opened one, in the device view through the page player', { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await openPage(page, server);
+    await pressPlay(page);
+    await clickElement(page, 'Sh_Open');
+    await clickElement(page, 'Puls_GameA');
+    await sleep(1300);
+    await clickElement(page, 'Sh_ACL');
+    await page.evaluate(() => window.zampo.records.settled());
+    const [kept] = await page.evaluate(() => window.zampo.records.list());
+    await page.evaluate(() => window.zampo.openRecords());
+    await page.click('.records-table tbody tr .records-watch');
+    await page.waitForSelector('.replay-bar');
+    assert.equal(await page.$eval('.records', (r) => r.hidden), true, 'the list makes way for the player');
+    assert.equal((await barSeconds(page))[1], Math.floor(kept.durationMs / 1000), "the kept record's length");
+    assert.equal(await page.evaluate(() => window.zampo.engine.paused), true, 'the live game holds meanwhile');
+    await page.evaluate(() => (window.beforeEscape = true));
+    await page.keyboard.press('Escape'); // the replay's, not the page's Exit
+    await until(async () => (await page.$('.replay-bar')) === null, 5000, 'the replay ended');
+    assert.equal(await page.evaluate(() => window.zampo.engine.paused), false, 'the live game goes on');
+    assert.equal(await page.evaluate(() => window.beforeEscape), true, 'Esc did not exit the page');
+
+    // An opened record offers it under its report, and watches that record.
+    await page.evaluate(() => window.zampo.openRecords());
+    await (await page.$('.records input[type=file]')).uploadFile(desktopRecords[1]);
+    await page.waitForSelector('.records-report-actions .records-watch');
+    const desktop = await page.evaluate(
+      (text) => window.zampo.engine.verifyRecord(text).record.durationMs,
+      await fs.readFile(desktopRecords[1], 'utf8'),
+    );
+    await page.click('.records-report-actions .records-watch');
+    await page.waitForSelector('.replay-bar');
+    assert.equal((await barSeconds(page))[1], Math.floor(desktop / 1000), "the opened record's length");
+    await page.click('.replay-bar .replay-close');
+    await until(async () => (await page.$('.replay-bar')) === null, 5000, 'the replay ended');
+    assert.deepEqual(page.consoleErrors, []);
   });
-}
+});
+
+// A watch.js that exports no watchRecord (a site served with an older or broken one) offers no Watch.
+test('a watch module without watchRecord: Watch is not offered', { timeout: 60000 }, async () => {
+  const body = 'export const other = 1;';
+  await withPage({ files: { '/src/watch.js': { body, type: 'text/javascript' } } }, async ({ page, server }) => {
+    await openPage(page, server);
+    await pressPlay(page);
+    await clickElement(page, 'Sh_Open');
+    await clickElement(page, 'Puls_GameA');
+    await sleep(300);
+    await clickElement(page, 'Sh_ACL');
+    await page.evaluate(() => window.zampo.records.settled());
+    await page.evaluate(() => window.zampo.openRecords());
+    await page.waitForSelector('.records-table tbody tr .records-verify');
+    assert.equal(await page.$('.records-table tbody tr .records-watch'), null);
+    // Nor under an opened record's report.
+    await (await page.$('.records input[type=file]')).uploadFile(desktopRecords[1]);
+    await page.waitForSelector('.records-report:not([hidden])');
+    assert.equal(await page.$('.records-report-actions .records-watch'), null);
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
 
 test('a game running at Exit is kept as closed before the page starts afresh', { timeout: 60000 }, async () => {
   await page.click('.records .window-close');
