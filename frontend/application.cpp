@@ -1,8 +1,11 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QProcess>
 #include <QScreen>
+#include <QUrl>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "launcher/about_form.h"
 #include "launcher/game_window_menu.h"
 #include "launcher/launcher_photos.h"
+#include "launcher/records_window.h"
 #include "launcher/splash_form.h"
 #include "options.h"
 #include "pad_link.h"
@@ -139,6 +143,7 @@ int run_simulator(int argc, char** argv) {
   Form1.attach(controller);
   controller.form_create();
 
+  DesktopOpener records_opener;
   LauncherContext launcher{controller, Form1, [] { QCoreApplication::exit(0); }};
   launcher.show_game_window = [&Form1](QWidget&) { Form1.show_for_play(); };
   launcher.when_game_ready = [&loading](std::function<void()> play) { loading->when_ready(std::move(play)); };
@@ -149,6 +154,27 @@ int run_simulator(int argc, char** argv) {
   AboutForm about(photos.Im_Foto);
   splash.set_about(about);
   attach_launcher(Form1, splash);
+  // A record is watched in a program of its own: the game here, its timers,
+  // sound and record keep going as they were.
+  RecordsWindow records_window(
+      default_records_folder(),
+      {[](const QString& file) {
+         if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {"--replay", file}))
+           std::fprintf(stderr, "The replay of %s could not be started.\n", qPrintable(file));
+       },
+       verify_text, launcher.show_text,
+       [&](const QString& folder) {
+         const QString path = QDir(folder).absolutePath();
+         if (!QDir(path).exists()) {
+           launcher.error_message(&Form1, kApplicationTitle, QString("There are no records yet in %1.").arg(path));
+           return;
+         }
+         records_opener.open(QUrl::fromLocalFile(path), [&launcher, &Form1, path](bool opened) {
+           if (!opened)
+             launcher.error_message(&Form1, kApplicationTitle, QString("No program could open %1.").arg(path));
+         });
+       }});
+  splash.set_records([&records_window] { records_window.bring_up(); });
 
   shown_launcher = &splash;
   pictures_loaded = [&] {

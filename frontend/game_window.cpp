@@ -299,21 +299,25 @@ void GameWindow::attach(DeviceController& c) {
 void GameWindow::attach_display(DeviceController& c) {
   connect(&c, &DeviceController::state_changed, this,
           [this](bool paused, bool muted) { setWindowTitle(game_window_title(paused, muted)); });
-  connect(&c, &DeviceController::dirty, this, [this](const QRect& r) {
-    const QRect area(origin_ + r.topLeft() * zoom_, r.size() * zoom_);
-    changed_ += area;
-    update(area);
-  });
-  // A handler's changes are painted as soon as it ends, rather than when the
-  // event loop next gets round to it: a tick's changes reach the screen with
-  // the tick, and no late paint delays the next tick.
-  connect(&c, &DeviceController::handled, this, [this] {
-    if (changed_.isEmpty()) return;
-    const QRegion area = std::exchange(changed_, QRegion());
-    if (isVisible()) repaint(area);
-  });
+  connect(&c, &DeviceController::dirty, this, &GameWindow::display_changed);
+  connect(&c, &DeviceController::handled, this, &GameWindow::paint_changes);
   c.set_error_parent(this);
   set_display(&c.display());
+}
+
+void GameWindow::display_changed(const QRect& r) {
+  const QRect area(origin_ + r.topLeft() * zoom_, r.size() * zoom_);
+  changed_ += area;
+  update(area);
+}
+
+// A handler's changes are painted as soon as it ends, rather than when the
+// event loop next gets round to it: a tick's changes reach the screen with
+// the tick, and no late paint delays the next tick.
+void GameWindow::paint_changes() {
+  if (changed_.isEmpty()) return;
+  const QRegion area = std::exchange(changed_, QRegion());
+  if (isVisible()) repaint(area);
 }
 
 void GameWindow::set_display(const Display* display) {

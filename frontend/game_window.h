@@ -77,6 +77,10 @@ class GameWindow : public QWidget {
   void attach_display(DeviceController& controller);
   // Draws these elements; input goes only to the signals below.
   void set_display(const Display* display);
+  // The display changed inside this rectangle of the device; painted at paint_changes.
+  void display_changed(const QRect& device_area);
+  // Paints the changes now: a handler has ended.
+  void paint_changes();
   // Which keys play; until set, the arrow keys and Control.
   void set_key_map(const KeyMap& map) { key_map_ = map; }
 

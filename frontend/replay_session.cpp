@@ -7,31 +7,22 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "deferred_sound_library.h"
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
 #include "record_files.h"
+#include "replay/player.h"
 #include "replay/replayer.h"
+#include "replay/verify_report.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
 #include "window_system.h"
 
 namespace zampo {
-
-namespace {
-
-// 61234 ms as "1:01.234".
-std::string minutes_and_seconds(std::uint64_t ms) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
-                static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000));
-  return text;
-}
-
-}  // namespace
 
 std::optional<replay::Record> read_record_or_say(const QString& file, std::FILE* err) {
   try {
@@ -50,37 +41,43 @@ int run_verify(const QString& file, std::FILE* out, std::FILE* err) {
   const auto begun = std::chrono::steady_clock::now();
   const replay::Verdict v = replay::verify(*record);
   const double took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-  std::fprintf(out, "score %d (the record says %d)\n", v.score, record->score);
-  std::fprintf(out, "variant %c\n", record->variant);
-  std::fprintf(out, "duration %s, ended by %s\n", minutes_and_seconds(record->duration_ms).c_str(),
-               replay::ending_name(record->ending));
-  std::fprintf(out, "ticks %llu, inputs %llu, draws %llu: %s\n", static_cast<unsigned long long>(v.ticks),
-               static_cast<unsigned long long>(v.inputs), static_cast<unsigned long long>(v.draws),
-               v.consistent() ? "every tick and draw matched" : "the record and the game part ways");
-  if (v.mismatch) std::fprintf(out, "line %d: %s\n", v.mismatch->line, v.mismatch->what.c_str());
-  std::fprintf(out, "rerun in %.1f ms, %.0f times real time\n", took_ms,
-               took_ms > 0 ? static_cast<double>(record->duration_ms) / took_ms : 0.0);
-  if (v.seeds > 0) {
-    std::fprintf(out,
-                 "seeds %llu: from %lld to %lld us after their handlers' times on the clock (allowed %lld to %lld)\n",
-                 static_cast<unsigned long long>(v.seeds), static_cast<long long>(v.seed_offset_min_us),
-                 static_cast<long long>(v.seed_offset_max_us), static_cast<long long>(-replay::kSeedEarlyUs),
-                 static_cast<long long>(replay::kSeedLateUs));
+  for (const std::string& line : replay::verify_report(*record, v, took_ms)) std::fprintf(out, "%s\n", line.c_str());
+  return v.verified(*record) ? 0 : 1;
+}
+
+QString verify_text(const QString& file) {
+  char* out_text = nullptr;
+  char* err_text = nullptr;
+  std::size_t out_size = 0, err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  QString text;
+  if (out && err) {
+    run_verify(file, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    text = QString::fromUtf8(out_text, static_cast<qsizetype>(out_size)) +
+           QString::fromUtf8(err_text, static_cast<qsizetype>(err_size));
+  } else {
+    if (out) std::fclose(out);
+    if (err) std::fclose(err);
+    text = "The record could not be verified: no memory for its text.";
   }
-  const replay::InputFigures& f = v.figures;
-  const auto ms_or_none = [](const std::optional<std::uint64_t>& ms) {
-    return ms ? std::to_string(*ms) + " ms" : std::string("none");
+  std::free(out_text);
+  std::free(err_text);
+  return text;
+}
+
+QString replay_title(const ReplayState& s) {
+  const auto clock = [](std::uint64_t ms) {
+    return QString("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QChar('0'));
   };
-  std::fprintf(out, "presses %llu; the shortest gap between two presses of one key: %s\n",
-               static_cast<unsigned long long>(f.presses), ms_or_none(f.shortest_press_gap_ms).c_str());
-  std::fprintf(out, "the shortest time from a note in row 4 to the strike that knocks it: %s\n",
-               ms_or_none(f.shortest_strike_ms).c_str());
-  std::fprintf(out, "the busiest second (a window sliding over the presses): %llu presses, from %s\n",
-               static_cast<unsigned long long>(f.busiest_second_presses),
-               minutes_and_seconds(f.busiest_second_from_ms).c_str());
-  const bool verified = v.verified(*record);
-  std::fprintf(out, "%s\n", verified ? "verified" : "NOT verified");
-  return verified ? 0 : 1;
+  QString title =
+      QString("%1 - Replay %2 / %3 - %4x").arg(kGameWindowTitle, clock(s.elapsed_ms), clock(s.total_ms)).arg(s.speed);
+  if (s.ended) title += " - Ended";
+  if (s.paused) title += " - Paused";
+  if (s.muted) title += " - Muted";
+  return title;
 }
 
 int run_replay(const replay::Record& record, const PictureSet& pictures) {
@@ -104,56 +101,95 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
   Form1.set_fullscreen(fullscreen);
 
-  replay::Replayer replayer(record);
-  // The replayed game's high score is kept in memory only.
-  replay::MemoryStore memory;
+  QElapsedTimer since;
+  since.start();
+  const auto now = [&since] { return static_cast<std::uint64_t>(since.elapsed()); };
+  SoundService sound(sound_library);
   StillWindow still;
-  DeviceController controller({clock, replayer.random(), sound_library, memory, still, &replayer.timers(),
-                               [&](bool m) { sound_library.set_muted(m); }});
-  Form1.attach_display(controller);
-  controller.form_create();
+  // The replayed game runs on a device of the player's own, with its high score in memory only.
+  replay::Player player(record, {clock, sound, still}, now());
+  player.display().set_dirty_listener(
+      [&Form1](const Rect& r) { Form1.display_changed(QRect(r.left, r.top, r.width, r.height)); });
+  Form1.set_display(&player.display());
   sound_library.set_muted(muted);
-  controller.run([&] { replayer.prepare(controller.device()); });
   if (sound_mode >= 0 && kSoundChoices[sound_mode].sound_enabled) {
-    controller.set_sound_enabled(true);
-    if (!controller.start_sound(kSoundChoices[sound_mode].output_kind)) {
-      controller.set_sound_enabled(false);
+    sound.SoundEnabled = true;
+    if (!sound.start(kSoundChoices[sound_mode].output_kind)) {
+      sound.SoundEnabled = false;
       std::fprintf(stderr, "The sound did not start; the replay goes on without it.\n");
     }
   }
 
-  QAction end_it(&Form1);
-  end_it.setShortcut(window_shortcut(WindowAction::Exit));
-  QObject::connect(&end_it, &QAction::triggered, &Form1, &QWidget::close);
-  Form1.addAction(&end_it);
-  Form1.on_close = [&controller] {
-    controller.release_sound();
+  // Each handler runs when its moment comes at the replay's speed; the title
+  // follows the moment reached a few times a second. The screen stays as the
+  // last handler left it.
+  QTimer driver;
+  driver.setSingleShot(true);
+  driver.setTimerType(Qt::PreciseTimer);
+  bool ended = false;
+  const auto refresh = [&] {
+    Form1.paint_changes();
+    Form1.setWindowTitle(
+        replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
+    if (player.ended() && !ended) {
+      if (const auto m = player.mismatch()) {
+        std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());
+      } else {
+        std::printf("The replay has ended: score %d.\n", player.score());
+        std::fflush(stdout);
+      }
+    }
+    ended = player.ended();
+    const auto next = player.next_call();
+    if (!next) return driver.stop();
+    // A wait as long as a hand-edited time asks for is taken a little at a time.
+    const std::uint64_t at = now();
+    driver.start(static_cast<int>(std::min<std::uint64_t>(*next > at ? *next - at : 0, kTitleRefreshMs)));
+  };
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    player.advance(now());
+    refresh();
+  });
+
+  // The replay's own keys; held, each acts once.
+  const auto key = [&Form1](QKeySequence shortcut, std::function<void()> act) {
+    auto* a = new QAction(&Form1);
+    a->setShortcut(shortcut);
+    a->setAutoRepeat(false);
+    QObject::connect(a, &QAction::triggered, &Form1, std::move(act));
+    Form1.addAction(a);
+  };
+  key(Qt::Key_Escape, [&Form1] { Form1.close(); });
+  key(Qt::Key_Space, [&] {
+    player.set_paused(!player.paused(), now());
+    refresh();
+  });
+  for (const int speed : replay::kPlayerSpeeds) {
+    key(Qt::Key_0 + speed, [&, speed] {
+      player.set_speed(speed, now());
+      refresh();
+    });
+  }
+  const auto seek_by = [&](std::int64_t ms) {
+    const auto at = static_cast<std::int64_t>(player.elapsed()) + ms;
+    player.seek(static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)), now());
+    refresh();
+  };
+  key(Qt::Key_Left, [&] { seek_by(-kReplaySeekMs); });
+  key(Qt::Key_Right, [&] { seek_by(kReplaySeekMs); });
+  key(Qt::Key_Home, [&] {
+    player.seek(0, now());
+    refresh();
+  });
+
+  Form1.on_close = [&sound] {
+    sound.release();
     QCoreApplication::quit();
   };
   if (!on_wayland()) Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
   Form1.show_for_play();
   Form1.activateWindow();
-
-  // Each handler runs when its recorded time comes; the screen stays as the last one left it.
-  QElapsedTimer since;
-  QTimer driver;
-  driver.setSingleShot(true);
-  driver.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    const auto now = static_cast<std::uint64_t>(since.elapsed());
-    while (!replayer.finished() && replayer.next_ms() <= now) controller.run([&] { replayer.step(); });
-    // A wait as long as a hand-edited time asks for, a minute at a time.
-    if (!replayer.finished())
-      return driver.start(static_cast<int>(std::min<std::uint64_t>(replayer.next_ms() - now, 60000)));
-    if (const auto m = replayer.end_mismatch()) {
-      std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());
-    } else {
-      std::printf("The replay has ended: score %d.\n", controller.device().Score);
-      std::fflush(stdout);
-    }
-  });
-  since.start();
-  driver.start(0);
+  refresh();
   return QCoreApplication::exec();
 }
 

@@ -1,8 +1,9 @@
 #include "record_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <map>
+#include <fstream>
 #include <vector>
 
 #include "regular_file.h"
@@ -13,12 +14,6 @@ namespace zampo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* kExtension = ".replay";
-
-}  // namespace
-
 fs::path records_folder_for(const char* xdg_data_home, const char* home, const std::function<fs::path()>& user_home,
                             const std::function<bool(const fs::path&)>& is_folder) {
   const fs::path base = xdg_base_folder(xdg_data_home, home, fs::path(".local") / "share", user_home, is_folder);
@@ -27,39 +22,6 @@ fs::path records_folder_for(const char* xdg_data_home, const char* home, const s
 
 fs::path default_records_folder() {
   return records_folder_for(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), home_from_user_database);
-}
-
-std::string record_file_name(const replay::Record& r) {
-  std::string stamp;
-  for (char c : r.started) {
-    if (c >= '0' && c <= '9' && stamp.size() < 17) stamp += c;
-  }
-  stamp.resize(17, '0');
-  return stamp + "-" + r.variant + "-" + std::to_string(r.score) + "-" + replay::ending_name(r.ending) + kExtension;
-}
-
-std::optional<RecordName> parse_record_file_name(const std::string& name) {
-  // stamp-V-score-ending.replay
-  if (name.size() < 17 + 7 + 7 || !name.ends_with(kExtension)) return std::nullopt;
-  RecordName n;
-  n.stamp = name.substr(0, 17);
-  if (!std::all_of(n.stamp.begin(), n.stamp.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  if (name[17] != '-' || (name[18] != 'A' && name[18] != 'B') || name[19] != '-') return std::nullopt;
-  n.variant = name[18];
-  const std::string rest = name.substr(20, name.size() - 20 - std::string(kExtension).size());
-  const std::size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || dash > 10) return std::nullopt;
-  const std::string digits = rest.substr(0, dash);
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  n.score = std::stoll(digits);
-  const std::string ending = rest.substr(dash + 1);
-  for (replay::Ending e : {replay::Ending::GameOver, replay::Ending::Acl, replay::Ending::Closed}) {
-    if (ending == replay::ending_name(e)) {
-      n.ending = e;
-      return n;
-    }
-  }
-  return std::nullopt;
 }
 
 fs::path save_record(const fs::path& folder, const replay::Record& record, std::size_t keep) {
@@ -73,29 +35,17 @@ fs::path save_record(const fs::path& folder, const replay::Record& record, std::
 }
 
 void prune_records(const fs::path& folder, std::size_t keep) {
-  struct Found {
-    fs::path path;
-    RecordName name;
-  };
-  std::vector<Found> found;
+  std::vector<fs::path> paths;
+  std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
-    if (auto n = parse_record_file_name(entry.path().filename().string())) found.push_back({entry.path(), *n});
+    paths.push_back(entry.path());
+    names.push_back(entry.path().filename().string());
   }
-  // Newest first.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name.stamp > b.name.stamp; });
-  std::map<char, const Found*> best;
-  for (const Found& f : found) {
-    if (f.name.ending != replay::Ending::GameOver) continue;
-    const Found*& b = best[f.name.variant];
-    // The earlier of two equal scores: the one that set it.
-    if (!b || f.name.score >= b->name.score) b = &f;
-  }
-  for (std::size_t i = keep; i < found.size(); ++i) {
-    const Found& f = found[i];
-    if (best[f.name.variant] == &f) continue;
-    fs::remove(f.path, ec);
+  const std::vector<bool> kept = replay::kept_records(names, keep);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!kept[i]) fs::remove(paths[i], ec);
   }
 }
 
@@ -106,6 +56,53 @@ replay::Record read_record_file(const fs::path& file) {
       file, replay::kMaxRecordBytes, [&](std::size_t size) { parser.emplace(size); },
       [&](std::string_view piece) { parser->feed(piece); });
   return parser->finish();
+}
+
+replay::Record read_record_summary(const fs::path& file) {
+  // The header's lines and the end line are each at most a line's limit long.
+  constexpr std::size_t kHeaderLines = 7;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw FileReadError(FileReadError::Kind::CannotOpen, file, errno);
+  std::string head(kHeaderLines * replay::kMaxLineBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t cut = 0;
+  for (std::size_t lines = 0; lines < kHeaderLines && cut != std::string::npos; ++lines) {
+    cut = head.find('\n', cut);
+    if (cut != std::string::npos) ++cut;
+  }
+  // A file that ends within its header, or soon after, is read whole.
+  if (cut == std::string::npos) return read_record_file(file);
+  head.resize(cut);
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::size_t>(in.tellg());
+  const std::size_t tail_size = std::min(size - cut, replay::kMaxLineBytes + 2);
+  std::string tail(tail_size, '\0');
+  in.seekg(static_cast<std::streamoff>(size - tail_size));
+  in.read(tail.data(), static_cast<std::streamsize>(tail_size));
+  if (!in) throw FileReadError(FileReadError::Kind::ReadFailed, file, errno);
+  // The last line, without the line end after it.
+  std::size_t end = tail.size();
+  while (end > 0 && (tail[end - 1] == '\n' || tail[end - 1] == '\r')) --end;
+  const std::size_t begin = tail.rfind('\n', end == 0 ? 0 : end - 1);
+  if (begin == std::string::npos && size - cut > tail_size) return read_record_file(file);
+  replay::RecordParser parser(head.size() + tail.size());
+  parser.feed(head);
+  parser.feed(std::string_view(tail).substr(begin == std::string::npos ? 0 : begin + 1));
+  return parser.finish();
+}
+
+std::vector<fs::path> record_files_in(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec) && entry.path().extension() == replay::kRecordExtension)
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+  return files;
 }
 
 }  // namespace zampo

@@ -8,14 +8,19 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "replay/record.h"
+#include "replay/record_names.h"
 #include "system_services.h"
 
 namespace zampo {
 
-// How many of the latest games the folder keeps, besides each variant's best.
-inline constexpr std::size_t kKeptRecords = 50;
+// The records' names and the keeping rule are the engine's, shared with the page.
+using replay::kKeptRecords;
+using replay::parse_record_file_name;
+using replay::record_file_name;
+using replay::RecordName;
 
 // The records' folder by the XDG rules: Tramonto/ZampoVistalunga/replays under
 // XDG_DATA_HOME when that is absolute, else under .local/share in the home
@@ -26,19 +31,6 @@ std::filesystem::path records_folder_for(
     const std::function<bool(const std::filesystem::path&)>& is_folder = existing_folder);
 // records_folder_for this process's environment and user.
 std::filesystem::path default_records_folder();
-
-// A record's file name: its start time's digits, the variant, the score and how it ended,
-// "20261216130313123-A-214-game-over.replay".
-std::string record_file_name(const replay::Record& record);
-
-// What a record's file name says; nothing for a name that is not one of ours.
-struct RecordName {
-  std::string stamp;
-  char variant = 'A';
-  long long score = 0;
-  replay::Ending ending = replay::Ending::Closed;
-};
-std::optional<RecordName> parse_record_file_name(const std::string& name);
 
 // Writes the record into the folder (made if missing) through a temporary
 // file renamed over it, then removes what the folder no longer keeps.
@@ -53,5 +45,13 @@ void prune_records(const std::filesystem::path& folder, std::size_t keep = kKept
 // FileReadError when it cannot be read and replay::RecordError when it is
 // not a record.
 replay::Record read_record_file(const std::filesystem::path& file);
+
+// A record file's header and end line, its events left out: what a list of
+// the records shows, read from the file's start and end only. Throws as
+// read_record_file.
+replay::Record read_record_summary(const std::filesystem::path& file);
+
+// The record files of a folder (any name ending in .replay), newest name first.
+std::vector<std::filesystem::path> record_files_in(const std::filesystem::path& folder);
 
 }  // namespace zampo

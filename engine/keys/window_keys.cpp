@@ -17,6 +17,7 @@ constexpr WindowActionInfo kActions[] = {
     {WindowAction::Readme, "readme", "shows readme.txt", true, true},
     {WindowAction::Whatsnew, "whatsnew", "shows whatsnew.txt", true, true},
     {WindowAction::Manual, "manual", "starts the manual program", true, false},
+    {WindowAction::Records, "records", "lists the recorded games", true, false},
     {WindowAction::Fullscreen, "fullscreen", "toggles fullscreen", true, false},
 };
 
@@ -25,9 +26,10 @@ constexpr int kPauseKey = 19;
 constexpr int kF1 = 112;
 
 constexpr WindowKey kKeys[] = {
-    {'P', WindowAction::Pause},        {kPauseKey, WindowAction::Pause}, {'M', WindowAction::Mute},
-    {kEsc, WindowAction::Exit},        {kF1, WindowAction::About},       {kF1 + 1, WindowAction::Readme},
-    {kF1 + 2, WindowAction::Whatsnew}, {kF1 + 3, WindowAction::Manual},  {kF1 + 10, WindowAction::Fullscreen},
+    {'P', WindowAction::Pause},           {kPauseKey, WindowAction::Pause}, {'M', WindowAction::Mute},
+    {kEsc, WindowAction::Exit},           {kF1, WindowAction::About},       {kF1 + 1, WindowAction::Readme},
+    {kF1 + 2, WindowAction::Whatsnew},    {kF1 + 3, WindowAction::Manual},  {kF1 + 4, WindowAction::Records},
+    {kF1 + 10, WindowAction::Fullscreen},
 };
 
 bool acts_on(const WindowActionInfo& info, FrontEnd front_end) {

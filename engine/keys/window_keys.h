@@ -12,12 +12,13 @@
 
 namespace zampo {
 
-enum class WindowAction { Pause, Mute, Exit, About, Readme, Whatsnew, Manual, Fullscreen };
+enum class WindowAction { Pause, Mute, Exit, About, Readme, Whatsnew, Manual, Records, Fullscreen };
 
 enum class FrontEnd { Desktop, Page };
 
-// An action and where it acts. The page has no manual program to start and
-// leaves fullscreen to the browser's own key; those keys stay the window's
+// An action and where it acts. The page has no manual program to start, no
+// records window on F5 (the browser's reload) and leaves fullscreen to the
+// browser's own key; those keys stay the window's
 // there too, so that a stored choice of keys means the same on both.
 struct WindowActionInfo {
   WindowAction action;

@@ -37,6 +37,8 @@ void SplashForm::build_menu() {
   PM_5N2 = PM_Menu->addSeparator();
   PM_6Instruct = item("Open 'Manual.exe'", window_shortcut(WindowAction::Manual), &SplashForm::PM_6InstructClick);
   PM_7N3 = PM_Menu->addSeparator();
+  PM_Records = item("Records...", window_shortcut(WindowAction::Records), &SplashForm::PM_RecordsClick);
+  PM_RecordsN = PM_Menu->addSeparator();
   PM_8Hiscore = item("Reset Hiscores", QKeySequence(), &SplashForm::PM_8HiscoreClick);
   PM_9N4 = PM_Menu->addSeparator();
   PM_10Exit = item("E&xit", window_shortcut(WindowAction::Exit), &SplashForm::PM_10ExitClick);
@@ -78,6 +80,10 @@ void SplashForm::PM_3ReadmeClick() { open_side_file("readme.txt", true); }
 void SplashForm::PM_4WhatsnewClick() { open_side_file("whatsnew.txt", true); }
 
 void SplashForm::PM_6InstructClick() { open_side_file("Manual.EXE", false); }
+
+void SplashForm::PM_RecordsClick() {
+  if (show_records_) show_records_();
+}
 
 // The digits on the device are left as they are; the next game over stores any score.
 void SplashForm::PM_8HiscoreClick() {

@@ -2,6 +2,7 @@
 // The launcher: sound output choice and PLAY; owner of the game window's pop-up menu.
 
 #include <QWidget>
+#include <functional>
 
 #include "launcher/desktop_opener.h"
 #include "launcher/launcher_context.h"
@@ -27,6 +28,8 @@ class SplashForm : public QWidget {
 
   // The About box is created after the launcher; the menu's first item shows it.
   void set_about(AboutForm& about) { about_ = &about; }
+  // The Records list, which the menu's Records item shows.
+  void set_records(std::function<void()> show) { show_records_ = std::move(show); }
 
   // The game window's right-click menu.
   QMenu& popup_menu() { return *PM_Menu; }
@@ -45,6 +48,7 @@ class SplashForm : public QWidget {
   void PM_4WhatsnewClick();
   void PM_6InstructClick();
   void PM_8HiscoreClick();
+  void PM_RecordsClick();
   void PM_10ExitClick();
 
   // --- elements ----------------------------------------------------------------
@@ -69,6 +73,8 @@ class SplashForm : public QWidget {
   QAction* PM_5N2 = nullptr;
   QAction* PM_6Instruct = nullptr;
   QAction* PM_7N3 = nullptr;
+  QAction* PM_Records = nullptr;
+  QAction* PM_RecordsN = nullptr;
   QAction* PM_8Hiscore = nullptr;
   QAction* PM_9N4 = nullptr;
   QAction* PM_10Exit = nullptr;
@@ -96,6 +102,7 @@ class SplashForm : public QWidget {
   DesktopOpener opener_;
   LauncherContext ctx_;
   AboutForm* about_ = nullptr;
+  std::function<void()> show_records_;
   bool closed_for_good_ = false;
 };
 

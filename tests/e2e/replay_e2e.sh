@@ -8,7 +8,9 @@
 #  - --verify on that record prints the score the screen showed and exits 0,
 #    and without a display too;
 #  - --replay of it plays for as long as the game lasted and ends on the same
-#    screen as the game; Esc ends the replay.
+#    screen as the game, its title saying the moment reached and the length;
+#    Home, Space, 4 and Right move it, pause it, speed it and bring it to the
+#    end on the same screen again; Esc ends the replay.
 #
 #   replay_e2e.sh <run folder>      (E2E_PROBE: the element_probe program)
 #
@@ -98,7 +100,8 @@ echo "ok: --verify prints the score the screen showed, without a display"
 # --- replay -----------------------------------------------------------------------
 start_zampo "$run_dir" "$work/config" --replay "$file"
 begun=$EPOCHREALTIME
-game=$(wait_window "$game_title")
+replay_title='^Zampo \(Vistalunga Screen\) Simulator - Replay [0-9]+:[0-9][0-9] / [0-9]+:[0-9][0-9] - [124]x'
+game=$(wait_window "$replay_title")
 read -r wx wy _ _ < <(geometry "$game")
 # The replay's own start: the device with Game B's marker and no dog yet.
 wait_screen 5 03-replay "the replay does not show Game B" Im_GameB
@@ -113,6 +116,37 @@ screen_of 04-replayed >"$work/replay.screen"
 diff "$work/game.screen" "$work/replay.screen" >"$work/screens.diff" ||
   fail "the replay ends on another screen: $(tr '\n' ' ' <"$work/screens.diff")"
 echo "ok: the replay ends on the game's final screen, score $score"
+total=$(printf '%d:%02d' $((duration / 60000)) $((duration / 1000 % 60)))
+title() { xdotool getwindowname "$game" 2>/dev/null; }
+title_is() { [[ $(title) =~ $1 ]]; }
+wait_for 3 "the ended replay's title: $(title)" title_is " - Replay $total / $total - 1x - Ended\$"
+echo "ok: the title says $(title)"
+
+# --- the replay's keys --------------------------------------------------------------
+key() { xdotool key --window "$game" "$@"; }
+key Home
+wait_for 3 "Home does not bring the replay to its start: $(title)" title_is " - Replay 0:0[0-1] / $total - 1x\$"
+key space
+wait_for 3 "Space does not pause the replay: $(title)" title_is " - Paused\$"
+paused_at=$(title)
+sleep "$(scaled_seconds 1.5)"
+[[ $(title) == "$paused_at" ]] || fail "the paused replay went on: $paused_at, then $(title)"
+key 4
+wait_for 3 "4 does not speed the replay up: $(title)" title_is " - 4x - Paused\$"
+key space
+# At 4x, two seconds are eight of the record's.
+seconds_reached() { [[ $(title) =~ Replay\ ([0-9]+):([0-9][0-9]) ]] && ((BASH_REMATCH[1] * 60 + 10#${BASH_REMATCH[2]} >= $1)); }
+wait_for 4 "the replay at 4x did not reach 0:08 in about two seconds: $(title)" seconds_reached 8
+echo "ok: Home, Space and 4 move, pause and speed the replay: $(title)"
+key space
+for _ in $(seq 0 $((duration / 5000 + 1))); do key Right; done
+wait_for 5 "Right does not bring the replay to its end: $(title)" title_is " - Replay $total / $total - 4x - Ended - Paused\$"
+(($(grep -c "The replay has ended: score $score" "$work/zampo.log") == 2)) || fail "the replay's second end is not said"
+watch_screen 0 05-moved "${compared[@]}" "${digits[@]}" || true
+screen_of 05-moved >"$work/moved.screen"
+diff "$work/game.screen" "$work/moved.screen" >"$work/screens.diff" ||
+  fail "moved to its end, the replay shows another screen: $(tr '\n' ' ' <"$work/screens.diff")"
+echo "ok: moved to its end by Right, the replay shows the game's final screen again"
 # The window may be gone before the key's release is sent.
 xdotool key --window "$game" Escape 2>/dev/null || true
 wait_exit 10

@@ -140,5 +140,60 @@ TEST_F(RecordFilesTest, ReadsNoFileLargerThanARecordCanBe) {
   EXPECT_THROW(read_record_file(dir_ / "missing.replay"), FileReadError);
 }
 
+// The summary a list shows, read from a file's start and end, against the whole file read.
+TEST_F(RecordFilesTest, ASummaryReadsTheHeaderAndTheEndLineAsTheWholeFileSays) {
+  fs::create_directories(dir_);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  };
+  std::string real;
+  {
+    std::ifstream in(std::string(ZAMPO_RECORDS_DIR) + "/release-build-loaded-paused.replay", std::ios::binary);
+    real.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(real.size(), 10000u);
+  std::string crlf;
+  for (char c : real) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string header = real.substr(0, real.find("\n0 "));
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"real", real},
+      {"crlf", crlf},
+      {"no-line-end-at-the-end", real.substr(0, real.size() - 1)},
+      {"header-and-end-only", header + "\nend acl duration 1234 score 7\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = write(std::string(c.name) + ".replay", c.text);
+    const replay::Record whole = read_record_file(file);
+    const replay::Record summary = read_record_summary(file);
+    EXPECT_EQ(summary.variant, whole.variant) << c.name;
+    EXPECT_EQ(summary.started, whole.started) << c.name;
+    EXPECT_EQ(summary.score, whole.score) << c.name;
+    EXPECT_EQ(summary.duration_ms, whole.duration_ms) << c.name;
+    EXPECT_EQ(summary.ending, whole.ending) << c.name;
+    EXPECT_TRUE(summary.events.empty()) << c.name << ": the events are left out";
+  }
+  EXPECT_EQ(read_record_summary(dir_ / "real.replay").duration_ms, 45282u);
+  // A file without its end line, or cut in its header, is no record.
+  EXPECT_THROW(read_record_summary(write("cut.replay", real.substr(0, real.size() / 2))), replay::RecordError);
+  EXPECT_THROW(read_record_summary(write("short.replay", "zampo-replay 2\nvariant B\n")), replay::RecordError);
+  EXPECT_THROW(read_record_summary(dir_ / "none.replay"), FileReadError);
+}
+
+TEST_F(RecordFilesTest, TheRecordFilesOfAFolderComeNewestFirst) {
+  EXPECT_TRUE(record_files_in(dir_).empty()) << "a folder that does not exist has none";
+  fs::create_directories(dir_ / "sub.replay");
+  for (const char* name :
+       {"20260101000000000-A-1-acl.replay", "notes.txt", "20261216130313123-B-9-game-over.replay", "mine.replay"})
+    std::ofstream(dir_ / name) << "x";
+  std::vector<std::string> found;
+  for (const fs::path& p : record_files_in(dir_)) found.push_back(p.filename().string());
+  EXPECT_EQ(found, (std::vector<std::string>{"mine.replay", "20261216130313123-B-9-game-over.replay",
+                                             "20260101000000000-A-1-acl.replay"}));
+}
+
 }  // namespace
 }  // namespace zampo

@@ -1,8 +1,11 @@
 // The engine as the page sees it: one WebDevice owning the Device and its
-// ports, the element table as data, and every entry point run through one
-// guard that keeps what a handler raises for the page's error box.
+// ports and recording every game as the desktop program does, the element
+// table as data, the records' rules (verify and its report, the names, which
+// records a store keeps), and every entry point run through one guard that
+// keeps what a handler raises for the page's error box.
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <deque>
@@ -20,6 +23,11 @@
 #include "keys/window_keys.h"
 #include "pause/pause_gate.h"
 #include "replay/delivery.h"
+#include "replay/player.h"
+#include "replay/record_names.h"
+#include "replay/recorder.h"
+#include "replay/replayer.h"
+#include "replay/verify_report.h"
 #include "settings/setting_specs.h"
 
 namespace zampo::web {
@@ -253,22 +261,74 @@ val pad_buttons() {
   return list;
 }
 
+// What the page's list shows of a record, and its text.
+val record_summary(const replay::Record& r) {
+  val o = val::object();
+  o.set("name", replay::record_file_name(r));
+  o.set("variant", std::string(1, r.variant));
+  o.set("score", r.score);
+  o.set("started", r.started);
+  o.set("durationMs", static_cast<double>(r.duration_ms));
+  o.set("ending", std::string(replay::ending_name(r.ending)));
+  return o;
+}
+
+// A record's text checked as --verify checks a file: {readable: false, error}
+// when it cannot be read (the error names the line), else {readable: true,
+// verified, lines: the report's lines, record: its summary}.
+val verify_record(const std::string& text) {
+  val out = val::object();
+  replay::Record record;
+  try {
+    record = replay::parse_record(text);
+  } catch (const std::exception& e) {
+    out.set("readable", false);
+    out.set("error", std::string(e.what()));
+    return out;
+  }
+  const double begun = emscripten_get_now();
+  const replay::Verdict verdict = replay::verify(record);
+  const double took_ms = emscripten_get_now() - begun;
+  val lines = val::array();
+  for (const std::string& line : replay::verify_report(record, verdict, took_ms)) lines.call<void>("push", line);
+  out.set("readable", true);
+  out.set("verified", verdict.verified(record));
+  out.set("lines", lines);
+  out.set("record", record_summary(record));
+  return out;
+}
+
+// For each of the records' names, whether a store keeps it: the desktop folder's rule.
+val kept_records(val names) {
+  const auto list = emscripten::vecFromJSArray<std::string>(names);
+  val kept = val::array();
+  for (const bool k : replay::kept_records(list)) kept.call<void>("push", k);
+  return kept;
+}
+
+double kept_records_count() { return static_cast<double>(replay::kKeptRecords); }
+
 // host: {timers: <the page's timer waker>, inputTimers: <another, for the held keys' repeats>, sound: <sound
 // library>, settings: <settings adapter>, takesClicks: <optional function: whether the page would take a click
-// on the device now>}. The page's events go through the engine's input layer, then the pause gate, to the device.
+// on the device now>, program: <the page's version>, records: {finished(summary, text), dropped(why)}}. The
+// page's events go through the engine's input layer, then the pause gate, to the device; every game is recorded
+// on the way, over the page's timers and its time-seeded random, as on the desktop.
 class WebDevice {
  public:
   explicit WebDevice(val host)
       : timers_(host["timers"], [this](const std::function<void()>& tick) { guard(tick); }),
         sound_library_(host["sound"]),
         settings_(host["settings"]),
+        records_(host["records"]),
+        recorder_(timers_, random_, recording_hooks(host["program"])),
         sound_(sound_library_),
-        device_({timers_, clock_, random_, sound_, settings_, window_}),
+        device_({recorder_.timers(), clock_, recorder_.random(), sound_, settings_, window_}),
         gate_(
-            timers_, sound_, [this](const replay::Event& input) { replay::deliver(device_, input); },
+            recorder_.timers(), sound_, [this](const replay::Event& input) { recorder_.deliver(input); },
             [this](const std::function<void()>& handler) { guard(handler); }),
         input_timers_(host["inputTimers"], [this](const std::function<void()>& tick) { guard(tick); }),
         input_(input_timers_, input_sink()) {
+    recorder_.watch(device_);
     const val takes_clicks = host["takesClicks"];
     if (takes_clicks.typeOf().as<std::string>() == "function")
       input_.set_takes_clicks([takes_clicks] { return takes_clicks().as<bool>(); });
@@ -306,6 +366,11 @@ class WebDevice {
   void padStick(int pad, int value) { input_.pad({PadEvent::Kind::Control, pad, PadControl::StickX, value}); }
   void padRemoved(int pad) { input_.pad({PadEvent::Kind::Removed, pad, PadControl::South, 0}); }
   void runInputTimers() { input_timers_.run(); }
+  // The page goes (Exit, a reload, the tab's close): a game being recorded ends its record here.
+  void endRecording() {
+    guard([this] { recorder_.close(); });
+  }
+  bool recording() const { return recorder_.recording(); }
   // Pausing and resuming, and the window's (the page's) own pause: each
   // answers whether the game's pause changed.
   bool paused() const { return gate_.paused(); }
@@ -373,6 +438,20 @@ class WebDevice {
     sink.pointer.mouse_move = [this](ElementId e, ShiftState s, int x, int y) { gate_.mouse_move(e, s, x, y); };
     return sink;
   }
+  // The recorder's hooks: the steady clock and the start time on the page's one clock, and the page's records.
+  replay::RecorderHooks recording_hooks(val program) {
+    const bool has_sink = !records_.isUndefined() && !records_.isNull();
+    // The steady clock is the one under the page's clock of the day, so that the times and the seeds agree.
+    return {[] { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); },
+            [this] { return day_clock_.start_text(); },
+            program.isString() ? program.as<std::string>() : std::string("-"),
+            [this, has_sink](replay::Record&& record) {
+              if (has_sink) records_.call<void>("finished", record_summary(record), replay::to_text(record));
+            },
+            [this, has_sink](const std::string& why) {
+              if (has_sink) records_.call<void>("dropped", why);
+            }};
+  }
 
   void guard(const std::function<void()>& handler) {
     try {
@@ -384,10 +463,13 @@ class WebDevice {
 
   BrowserTimerHost timers_;
   BrowserClock clock_;
-  BrowserRandom random_;
+  PageDayClock day_clock_;
+  BrowserRandom random_{day_clock_};
   BrowserSoundLibrary sound_library_;
   BrowserSettingsStore settings_;
   StillWindow window_;
+  val records_;
+  replay::Recorder recorder_;
   SoundService sound_;
   Device device_;
   PauseGate gate_;
@@ -414,6 +496,84 @@ class WebTimers {
   BrowserTimerHost host_;
 };
 
+// A record watched on a device of its own: the engine's player, told the
+// page's time in ms. A record that cannot be read leaves error() saying why,
+// and the player out. host: {sound: <sound library>}.
+class WebPlayer {
+ public:
+  WebPlayer(const std::string& text, val host, double now) : sound_library_(host["sound"]), sound_(sound_library_) {
+    try {
+      player_.emplace(replay::parse_record(text), replay::PlayerPorts{clock_, sound_, window_}, at(now));
+    } catch (const std::exception& e) {
+      error_ = e.what();
+      return;
+    }
+    player_->display().set_dirty_listener([this](const Rect& r) {
+      dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
+    });
+  }
+
+  std::string error() const { return error_; }
+  void advance(double now) {
+    if (player_) player_->advance(at(now));
+  }
+  // When advance next has something to do, in the page's ms; -1 for never (paused or ended).
+  double nextCall() const {
+    const auto next = player_ ? player_->next_call() : std::nullopt;
+    return next ? static_cast<double>(*next) : -1;
+  }
+  double elapsed() const { return player_ ? static_cast<double>(player_->elapsed()) : 0; }
+  double total() const { return player_ ? static_cast<double>(player_->total()) : 0; }
+  bool ended() const { return !player_ || player_->ended(); }
+  int score() const { return player_ ? player_->score() : 0; }
+  std::string variant() const { return player_ ? std::string(1, player_->record().variant) : std::string(); }
+  // Where the record and the game part ways, once the replay came there; empty when they do not.
+  std::string mismatch() const {
+    const auto m = player_ ? player_->mismatch() : std::nullopt;
+    return m ? "line " + std::to_string(m->line) + ": " + m->what : std::string();
+  }
+  int speed() const { return player_ ? player_->speed() : 1; }
+  void setSpeed(int speed, double now) {
+    if (player_) player_->set_speed(speed, at(now));
+  }
+  bool paused() const { return player_ && player_->paused(); }
+  void setPaused(bool paused, double now) {
+    if (player_) player_->set_paused(paused, at(now));
+  }
+  void seek(double to_ms, double now) {
+    if (player_) player_->seek(to_ms > 0 ? static_cast<std::uint64_t>(to_ms) : 0, at(now));
+  }
+
+  bool startSound(int output) {
+    sound_.SoundEnabled = sound_.start(output);
+    return sound_.SoundEnabled;
+  }
+  void releaseSound() {
+    sound_.SoundEnabled = false;
+    sound_.release();
+  }
+
+  bool visible(int id) const { return player_ && valid(id) && player_->display().visible(ElementId(id)); }
+  int picture(int id) const { return player_ && valid(id) ? player_->display().picture(ElementId(id)) : NoElement; }
+  val takeDirty() {
+    val out = val::global("Int32Array").new_(dirty_.size());
+    for (std::size_t i = 0; i < dirty_.size(); ++i) out.set(i, dirty_[i]);
+    dirty_.clear();
+    return out;
+  }
+
+ private:
+  static std::uint64_t at(double now) { return now > 0 ? static_cast<std::uint64_t>(now) : 0; }
+
+  BrowserClock clock_;
+  BrowserSoundLibrary sound_library_;
+  SoundService sound_;
+  StillWindow window_;
+  std::optional<replay::Player> player_;
+  std::string error_;
+  std::vector<int> dirty_;
+};
+
 }  // namespace zampo::web
 
 EMSCRIPTEN_BINDINGS(zampo_engine) {
@@ -430,6 +590,10 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("keyNames", &key_name_table);
   emscripten::function("windowKeys", &window_key_table);
   emscripten::function("keyMapFrom", &key_map_from);
+  emscripten::function("verifyRecord", &verify_record);
+  emscripten::function("keptRecords", &kept_records);
+  emscripten::function("keptRecordsCount", &kept_records_count);
+  emscripten::function("localStartText", &local_start_text);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()
       .function("arm", &WebTimers::arm)
@@ -437,6 +601,27 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("pause", &WebTimers::pause)
       .function("resume", &WebTimers::resume)
       .function("run", &WebTimers::run);
+  emscripten::class_<WebPlayer>("WebPlayer")
+      .constructor<std::string, emscripten::val, double>()
+      .function("error", &WebPlayer::error)
+      .function("advance", &WebPlayer::advance)
+      .function("nextCall", &WebPlayer::nextCall)
+      .function("elapsed", &WebPlayer::elapsed)
+      .function("total", &WebPlayer::total)
+      .function("ended", &WebPlayer::ended)
+      .function("score", &WebPlayer::score)
+      .function("variant", &WebPlayer::variant)
+      .function("mismatch", &WebPlayer::mismatch)
+      .function("speed", &WebPlayer::speed)
+      .function("setSpeed", &WebPlayer::setSpeed)
+      .function("paused", &WebPlayer::paused)
+      .function("setPaused", &WebPlayer::setPaused)
+      .function("seek", &WebPlayer::seek)
+      .function("startSound", &WebPlayer::startSound)
+      .function("releaseSound", &WebPlayer::releaseSound)
+      .function("visible", &WebPlayer::visible)
+      .function("picture", &WebPlayer::picture)
+      .function("takeDirty", &WebPlayer::takeDirty);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
       .function("formCreate", &WebDevice::formCreate)
@@ -454,6 +639,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("padRemoved", &WebDevice::padRemoved)
       .function("runInputTimers", &WebDevice::runInputTimers)
       .function("keyDown", &WebDevice::keyDown)
+      .function("endRecording", &WebDevice::endRecording)
+      .function("recording", &WebDevice::recording)
       .function("runTimers", &WebDevice::runTimers)
       .function("timerSnapshot", &WebDevice::timerSnapshot)
       .function("startSound", &WebDevice::startSound)

@@ -1,6 +1,7 @@
 #include "browser_ports.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace zampo::web {
 
@@ -62,12 +63,64 @@ long long microseconds_of_day(double epoch_ms, int zone_offset_minutes) {
   return static_cast<long long>(std::floor(of_day * 1000.0));
 }
 
+namespace {
+
+// The year, month and day of a count of days since 1970-01-01, in the proleptic Gregorian calendar.
+void civil_from_days(long long days, long long& year, int& month, int& day) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long of_era = days - era * 146097;
+  const long long year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+  const long long of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const long long shifted_month = (5 * of_year + 2) / 153;
+  day = static_cast<int>(of_year - (153 * shifted_month + 2) / 5 + 1);
+  month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+  year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+std::string local_start_text(double epoch_ms, int zone_offset_minutes) {
+  constexpr long long kDayMs = 86400000;
+  const auto local_ms = static_cast<long long>(std::floor(epoch_ms - zone_offset_minutes * 60000.0));
+  long long days = local_ms / kDayMs;
+  long long of_day = local_ms % kDayMs;
+  if (of_day < 0) of_day += kDayMs, --days;
+  long long year = 0;
+  int month = 0, day = 0;
+  civil_from_days(days, year, month, day);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%03lld", year, month, day, of_day / 3600000,
+                of_day / 60000 % 60, of_day / 1000 % 60, of_day % 1000);
+  return text;
+}
+
+namespace {
+
+double steady_ms() { return val::global("performance").call<double>("now"); }
+
+}  // namespace
+
+double PageDayClock::epoch_ms() const { return steady_ms() + offset_ms_; }
+
+void PageDayClock::set() {
+  // Date counts whole milliseconds: the offset is good to one, the readings between two settings never step.
+  offset_ms_ = val::global("Date").call<double>("now") - steady_ms();
+}
+
+std::string PageDayClock::start_text() {
+  set();
+  const double now = epoch_ms();
+  return local_start_text(now, zone_offset_minutes_at(now));
+}
+
+int zone_offset_minutes_at(double epoch_ms) {
+  return val::global("Date").new_(epoch_ms).call<int>("getTimezoneOffset");
+}
+
 long long BrowserRandom::microseconds_of_day() {
-  // performance.now() counts in fractions of a millisecond; Date.now() only in whole ones.
-  const val performance = val::global("performance");
-  const double epoch_ms = performance["timeOrigin"].as<double>() + performance.call<double>("now");
-  const val date = val::global("Date").new_(epoch_ms);
-  return web::microseconds_of_day(epoch_ms, date.call<int>("getTimezoneOffset"));
+  const double epoch_ms = clock_.epoch_ms();
+  return web::microseconds_of_day(epoch_ms, zone_offset_minutes_at(epoch_ms));
 }
 
 void BrowserSoundLibrary::SetOutput(int output_type) { lib_.call<void>("setOutput", output_type); }

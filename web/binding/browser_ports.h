@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ports.h"
 #include "time_seeded_draws.h"
@@ -44,10 +45,35 @@ class BrowserClock : public Clock {
   LocalTime now() override;
 };
 
-// The desktop program's rule: reseeded from the microseconds since local midnight.
+// The page's clock of the day, in milliseconds since the epoch with their
+// fractions: the steady performance clock, set against Date's clock at each
+// game's start. A record's start time and every seed of its game read it, so
+// they agree whatever Date's distance from the steady clock (which grows, in
+// some browsers, over a long-lived page or a sleep of the machine), and the
+// start time stays the wall clock's to the millisecond.
+class PageDayClock {
+ public:
+  PageDayClock() { set(); }
+  double epoch_ms() const;
+  // Sets the steady clock against Date's afresh; the readings keep it until the next call.
+  void set();
+  // The record's start time, after setting the clock: "2026-12-16T13:03:13.123".
+  std::string start_text();
+
+ private:
+  double offset_ms_ = 0;  // Date's time less the steady clock's
+};
+
+// The desktop program's rule: reseeded from the microseconds since local midnight, on the page's clock.
 class BrowserRandom : public TimeSeededRandom {
+ public:
+  explicit BrowserRandom(const PageDayClock& clock) : clock_(clock) {}
+
  protected:
   long long microseconds_of_day() override;
+
+ private:
+  const PageDayClock& clock_;
 };
 
 // The page's sound library object, called one for one.
@@ -86,5 +112,13 @@ class BrowserSettingsStore : public SettingsStore {
 // epoch and the local zone's offset from UTC in minutes (as Date reports it:
 // positive west of Greenwich).
 long long microseconds_of_day(double epoch_ms, int zone_offset_minutes);
+
+// The local date and time of the same moment as a record's start time shows
+// it, "2026-12-16T13:03:13.123": the millisecond cut as microseconds_of_day
+// cuts the microsecond, so that a record's start and its seeds agree.
+std::string local_start_text(double epoch_ms, int zone_offset_minutes);
+
+// The local zone's offset from UTC at a moment, in minutes, as Date reports it.
+int zone_offset_minutes_at(double epoch_ms);
 
 }  // namespace zampo::web

@@ -1,7 +1,7 @@
 // The engine in WebAssembly, wrapped for the page: loads the module, hands
-// the binding its timers, sound library and settings store, and after every
-// entry point passes on what changed (dirty rectangles) and what a handler
-// raised (its error text).
+// the binding its timers, sound library, settings store and the sink of its
+// game records, and after every entry point passes on what changed (dirty
+// rectangles) and what a handler raised (its error text).
 import createEngineModule from './engine_wasm.js';
 import { AssetError, fetchOwn } from './assets.js';
 import { TimerWaker } from './timers.js';
@@ -87,6 +87,25 @@ export function soundAdapter(current) {
   };
 }
 
+// The sink of the records the engine makes: onRecord(summary, text) receives
+// each finished game, onDropped(why) a game that could not be recorded. They
+// run inside the handler that ended the game, so that a record ended by the
+// page's going is handed over before it goes; what they throw stays here, and
+// the game goes on whatever becomes of its record.
+export function recordsAdapter(onRecord, onDropped) {
+  const guarded = (fn) => {
+    try {
+      fn();
+    } catch (error) {
+      console.error('records:', error);
+    }
+  };
+  return {
+    finished: (summary, text) => guarded(() => onRecord({ ...summary }, text)),
+    dropped: (why) => guarded(() => onDropped(why)),
+  };
+}
+
 // The library the engine talks to before sound is started, and when "(no sound)" is chosen.
 export const silentLibrary = {
   setOutput() {},
@@ -102,10 +121,24 @@ export class Engine {
   // module: from loadEngineModule(). settings: a WebSettingsStore on it. sound: a
   // WebSoundLibrary (silentLibrary until setSoundLibrary). onChange(rects) receives the dirty
   // rectangles after each entry point, onError(text) what a handler raised,
-  // onState(paused, muted) each pause, resume, mute and unmute.
+  // onState(paused, muted) each pause, resume, mute and unmute. Every game is
+  // recorded: onRecord(summary, text) receives each record as the game ends
+  // ({name, variant, score, started, durationMs, ending} and the record's
+  // text), onRecordDropped(why) a game too long to record; program is the
+  // version the records name.
   constructor(
     module,
-    { settings, sound = silentLibrary, onChange = () => {}, onError = () => {}, onState = () => {}, timerOptions } = {},
+    {
+      settings,
+      sound = silentLibrary,
+      onChange = () => {},
+      onError = () => {},
+      onState = () => {},
+      onRecord = () => {},
+      onRecordDropped = () => {},
+      program = '-',
+      timerOptions,
+    } = {},
   ) {
     this.module = module;
     this.store = settings;
@@ -125,6 +158,8 @@ export class Engine {
       sound: soundAdapter(() => this.sound),
       settings: settingsAdapter(settings),
       takesClicks: () => Boolean(this.takesClicks()),
+      program,
+      records: recordsAdapter(onRecord, onRecordDropped),
     });
     this.timers.run = () => this.#call(() => this.device.runTimers());
     this.inputTimers.run = () => this.#call(() => this.device.runInputTimers());
@@ -206,6 +241,33 @@ export class Engine {
   // Whether anything holds a key code now.
   keyDown(code) {
     return this.device.keyDown(code);
+  }
+
+  // The page goes: a game being recorded ends its record (as closed) now.
+  endRecording() {
+    this.#call(() => this.device.endRecording());
+  }
+  get recording() {
+    return this.device.recording();
+  }
+
+  // A record's text checked as the desktop's --verify checks a file:
+  // {readable: false, error} or {readable: true, verified, lines, record}.
+  verifyRecord(text) {
+    const result = this.module.verifyRecord(text);
+    if (!result.readable) return { readable: false, error: result.error };
+    return {
+      readable: true,
+      verified: result.verified,
+      lines: Array.from({ length: result.lines.length }, (_, i) => result.lines[i]),
+      record: { ...result.record },
+    };
+  }
+
+  // For each record's name, whether a store keeps it (the desktop's rule).
+  keptRecords(names) {
+    const kept = this.module.keptRecords(names);
+    return Array.from({ length: kept.length }, (_, i) => kept[i]);
   }
 
   get paused() {

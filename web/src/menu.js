@@ -1,14 +1,18 @@
 // The device's right-click menu, as on the desktop but for the manual program
 // (a page cannot start one): About, the readme and the list of changes as
-// pages of the site, Reset Hiscores, and Exit, which returns to the launcher.
-// The shortcuts are the engine's window keys (F1, F2, F3, Esc); a held
-// shortcut acts once.
+// pages of the site, the page's own Records window, Reset Hiscores, and Exit,
+// which returns to the launcher. The shortcuts are the engine's window keys
+// (F1, F2, F3, Esc; the Records list's F5 is the desktop's only, the browser's
+// reload here); a held shortcut acts once.
 
 export const menuItems = [
   { name: 'PM_1About', caption: 'About...', action: 'about', default: true },
   { separator: true },
   { name: 'PM_3Readme', caption: "View 'Readme.txt'", action: 'readme' },
   { name: 'PM_4Whatsnew', caption: "View 'Whatsnew.txt'", action: 'whatsnew' },
+  { separator: true },
+  // The page's records; its shortcut, where the window keys give it one on the page, as for the others.
+  { name: 'PM_Records', caption: 'Records...', action: 'records' },
   { separator: true },
   { name: 'PM_8Hiscore', caption: 'Reset Hiscores', action: 'resetHiscores' },
   { separator: true },
@@ -19,7 +23,7 @@ export const menuItems = [
 export const sideFiles = { readme: 'readme.txt', whatsnew: 'whatsnew.txt' };
 
 export class PopupMenu {
-  // actions: { about(), resetHiscores(), exit(), open(url) } — open defaults to
+  // actions: { about(), records(), resetHiscores(), exit(), open(url) } — open defaults to
   // a new browser tab; readme and whatsnew call it with the side files. keys:
   // the engine's key table (keys.js's KeyTable), which gives the shortcuts.
   constructor(actions, { parent = document.body, keys } = {}) {

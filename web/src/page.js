@@ -23,10 +23,13 @@ import {
   mutedTitle,
   pausedTitle,
   photos,
+  programVersion,
   settingNames,
   soundChoices,
   titleSeparator,
 } from './engine_tables.js';
+import { RecordStore } from './records.js';
+import { RecordsWindow, acceptDroppedRecords } from './records_list.js';
 
 const { width: deviceWidth, height: deviceHeight } = device;
 
@@ -179,15 +182,35 @@ async function main() {
   // The store reads by the engine's table and rule, so it comes with the engine.
   const store = new WebSettingsStore({ engine: module, onFirstError: (text) => showMessageBox(text) });
   let view = null;
+  // Every game's record is kept in the browser, by the desktop folder's rule (the engine's).
+  const records = new RecordStore({
+    kept: (names) => engine.keptRecords(names),
+    onFirstError: (text) => showMessageBox(text),
+  });
   const engine = new Engine(module, {
     settings: store,
     onChange: (rects) => view && view.invalidateRects(rects),
     // The engine raises only the store's failures, which the store has shown once already.
     onError: (text) => store.failed || showMessageBox(text),
     onState: showGameState,
+    program: programVersion,
+    onRecord: (summary, text) => records.add(summary, text),
+    onRecordDropped: (why) => records.fail(why),
   });
-  const page = { engine, store, playing: false };
+  const page = { engine, store, records, playing: false };
   window.zampo = page;
+  // The "Records" window, made when first asked for (the menu's item, a dropped file).
+  let recordsWindow = null;
+  page.recordsWindow = () =>
+    (recordsWindow ??= new RecordsWindow({
+      store: records,
+      engine,
+      context: () => ({ module: engine.module, engine, view: page.view, showMessage: showMessageBox, page }),
+    }));
+  page.openRecords = () => page.recordsWindow().show();
+  acceptDroppedRecords(page.recordsWindow);
+  // A game in progress when the page goes is recorded as closed, as at the desktop window's close.
+  window.addEventListener('pagehide', () => engine.endRecording());
   engine.formCreate();
 
   // As on the desktop, the launcher is up while the device's pictures are decoded; PLAY waits for them.
@@ -250,8 +273,11 @@ async function main() {
       engine.resetHiscores();
       beep();
     },
-    exit: () => {
+    records: () => page.openRecords(),
+    exit: async () => {
       engine.releaseSound();
+      engine.endRecording();
+      await records.settled();
       location.reload();
     },
   }, { keys: keyTable });

@@ -19,10 +19,12 @@ TEST(WindowKeys, WhatEachKeyDoesOnEachFrontEnd) {
     std::optional<A> desktop;
     std::optional<A> page;
   } cases[] = {
-      {"P", A::Pause, A::Pause},          {"Pause", A::Pause, A::Pause},     {"M", A::Mute, A::Mute},
-      {"Esc", A::Exit, A::Exit},          {"F1", A::About, A::About},        {"F2", A::Readme, A::Readme},
-      {"F3", A::Whatsnew, A::Whatsnew},   {"F4", A::Manual, std::nullopt},   {"F11", A::Fullscreen, std::nullopt},
-      {"F5", std::nullopt, std::nullopt}, {"A", std::nullopt, std::nullopt}, {"Control", std::nullopt, std::nullopt},
+      {"P", A::Pause, A::Pause},         {"Pause", A::Pause, A::Pause},
+      {"M", A::Mute, A::Mute},           {"Esc", A::Exit, A::Exit},
+      {"F1", A::About, A::About},        {"F2", A::Readme, A::Readme},
+      {"F3", A::Whatsnew, A::Whatsnew},  {"F4", A::Manual, std::nullopt},
+      {"F5", A::Records, std::nullopt},  {"F11", A::Fullscreen, std::nullopt},
+      {"A", std::nullopt, std::nullopt}, {"Control", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     const int code = *key_named(c.key);
@@ -38,6 +40,7 @@ TEST(WindowKeys, TheMenusShortcutsAndTheHelpComeFromTheTable) {
   EXPECT_EQ(shortcut_text(A::Readme), "F2");
   EXPECT_EQ(shortcut_text(A::Whatsnew), "F3");
   EXPECT_EQ(shortcut_text(A::Manual), "F4");
+  EXPECT_EQ(shortcut_text(A::Records), "F5");
   EXPECT_EQ(shortcut_text(A::Exit), "Esc");
   EXPECT_EQ(keys_text(A::Pause), "P or Pause");
   EXPECT_EQ(window_keys_help(FrontEnd::Desktop),
@@ -48,6 +51,7 @@ TEST(WindowKeys, TheMenusShortcutsAndTheHelpComeFromTheTable) {
             "  F2           shows readme.txt\n"
             "  F3           shows whatsnew.txt\n"
             "  F4           starts the manual program\n"
+            "  F5           lists the recorded games\n"
             "  F11          toggles fullscreen\n");
   EXPECT_EQ(window_keys_help(FrontEnd::Page),
             "  P or Pause   pauses and resumes the game\n"

@@ -16,9 +16,9 @@ test('menu closed with Esc, About by F1 and closed, then Esc exits to the launch
     const { x, y } = await elementPoint(page, 'Im_Base', { dx: 20, dy: 400 });
     await page.mouse.click(x, y, { button: 'right' });
     assert.equal(await shown(page, '.popup-menu'), true);
-    // The shortcuts are the engine's window keys.
+    // The shortcuts are the engine's window keys: Records has none on the page (F5 is the browser's reload).
     const shortcuts = await page.$$eval('.popup-menu .shortcut', (all) => all.map((e) => e.textContent));
-    assert.deepEqual(shortcuts, ['F1', 'F2', 'F3', '', 'Esc']);
+    assert.deepEqual(shortcuts, ['F1', 'F2', 'F3', '', '', 'Esc']);
     await page.keyboard.press('Escape');
     assert.equal(await shown(page, '.popup-menu'), false, 'Esc in the menu closes only the menu');
     await page.keyboard.press('F1');

@@ -27,6 +27,28 @@ test('microseconds since local midnight from a time and a zone offset', { timeou
   });
 });
 
+test("a record's start time: the same moment and zone as the seeds, cut to the millisecond", { timeout: 30000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await openPage(page, server);
+    const cases = [
+      { epochMs: 0, offset: 0, want: '1970-01-01T00:00:00.000' },
+      { epochMs: 1234.9999, offset: 0, want: '1970-01-01T00:00:01.234' },
+      { epochMs: 0, offset: 60, want: '1969-12-31T23:00:00.000' }, // an hour west, the day before
+      { epochMs: 1709164800000 - 1, offset: 0, want: '2024-02-28T23:59:59.999' },
+      { epochMs: 1709164800000 + 86400000 * 1.5, offset: -330, want: '2024-03-01T17:30:00.000' }, // after a leap day
+      { epochMs: 1797426193123.7, offset: 0, want: '2026-12-16T13:03:13.123' },
+    ];
+    const got = await page.evaluate(
+      (cases) => cases.map((c) => window.zampo.engine.module.localStartText(c.epochMs, c.offset)),
+      cases,
+    );
+    assert.deepEqual(
+      got,
+      cases.map((c) => c.want),
+    );
+  });
+});
+
 test('the clock mode shows the local time of the browser, in its time zone', { timeout: 30000 }, async () => {
   await withPage({}, async ({ page, server }) => {
     // Half an hour off whole hours from UTC, so a clock read in UTC would show other minutes.

@@ -35,6 +35,8 @@ test('a better high score another tab stores during a game survives that game', 
     await openPage(other, server);
     await other.evaluate((value) => window.zampo.engine.store.writeInteger('', 'HiScoreB', value), better);
     assert.equal(await page.evaluate(() => localStorage.getItem('ZampoVistalunga/HiScoreB')), String(better));
+    // The first tab plays on in front: a hidden tab's timers are the browser's to slow down.
+    await page.bringToFront();
 
     // The dog walks off the left end until the third miss ends the game.
     await until(

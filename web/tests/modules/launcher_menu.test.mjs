@@ -89,12 +89,12 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
     await page.evaluate(async () => {
       const { PopupMenu } = await import('/src/menu.js');
       const { KeyTable } = await import('/src/keys.js');
-      // A key table in the shape of the engine's (its window keys, F4 for the desktop only).
+      // A key table in the shape of the engine's (its window keys, F4 and F5 for the desktop only).
       const keys = new KeyTable({
         keyNames: () => [
           { name: 'Esc', code: 27 },
           { name: 'Escape', code: 27 },
-          ...[1, 2, 3, 4].map((n) => ({ name: `F${n}`, code: 111 + n })),
+          ...[1, 2, 3, 4, 5].map((n) => ({ name: `F${n}`, code: 111 + n })),
         ],
         windowKeys: () => [
           { code: 27, action: 'exit', page: true },
@@ -102,6 +102,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
           { code: 113, action: 'readme', page: true },
           { code: 114, action: 'whatsnew', page: true },
           { code: 115, action: 'manual', page: false },
+          { code: 116, action: 'records', page: false },
         ],
       });
       window.acted = [];
@@ -109,6 +110,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
       window.menu = new PopupMenu(
         {
           about: record('about'),
+          records: record('records'),
           resetHiscores: record('reset'),
           exit: record('exit'),
           open: (url) => window.acted.push(`open ${url}`),
@@ -125,6 +127,8 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
       '-',
       "View 'Readme.txt'|F2",
       "View 'Whatsnew.txt'|F3",
+      '-',
+      'Records...|',
       '-',
       'Reset Hiscores|',
       '-',
@@ -156,9 +160,7 @@ test('the menu: the desktop items but the manual, shortcuts once per press, Esc 
     assert.equal(keptFocus, false);
     await page.keyboard.press('F1');
     await page.evaluate(() => menu.open(30, 40));
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 4; i += 1) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
     await page.evaluate(() => menu.open(30, 40));
     await page.keyboard.press('x');
