@@ -240,15 +240,26 @@ click_in() { # window x y
 
 # Opens the launcher's sound list and picks its first (Home) or last (End) entry.
 choose_sound() { # launcher Home|End
-  local launcher=$1 n
-  n=$(shown_windows)
+  # The list is followed by its own window: the game window, mapped off the
+  # screen while the launcher shows, may come up meanwhile on a slow start.
+  local launcher=$1 before list=
+  new_list() {
+    local w
+    list=
+    for w in $(comm -13 <(sort <<<"$before") <(xdotool search --onlyvisible --pid "$program" 2>/dev/null | sort)); do
+      [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ $game_title ]] || list=$w
+    done
+    [[ -n $list ]]
+  }
   open_list() {
+    before=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null)
     click_in "$launcher" 187 308
-    poll_until 3 shows_windows $((n + 1))
+    poll_until 3 new_list
   }
   wait_for 10 "the sound list does not open" open_list
   xdotool key "$2" Return
-  wait_shown "$n"
+  list_gone() { ! xdotool search --onlyvisible --pid "$program" 2>/dev/null | grep -qx "$list"; }
+  wait_for 10 "the sound list does not close" list_gone
 }
 
 # True once PLAY has acted: the launcher is gone or a sound error box is up.
