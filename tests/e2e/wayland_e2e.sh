@@ -167,8 +167,9 @@ launcher_drawn() {
   [[ $(pixel 1-xwayland $((lx + 2)) $((ly + 2))) == '#000000' && $(pixel 1-xwayland $((lx + 266)) $((ly + 366))) == '#000000' ]]
 }
 wait_for 10 "the launcher is not drawn at $lx,$ly" launcher_drawn
-game=$(x_window '^Zampo \(Vistalunga Screen\) Simulator$')
-[[ -n $game ]] || fail "no game window on the XWayland display"
+# The game window waits off the screen; on a slow start it is mapped after the launcher.
+game_on_x() { game=$(x_window '^Zampo \(Vistalunga Screen\) Simulator$') && [[ -n $game ]]; }
+wait_for 10 "no game window on the XWayland display" game_on_x
 read -r gx gy gw _ < <(x_geometry "$game")
 ((gx + gw <= 0)) || fail "the waiting game window is at $gx,$gy, $gw wide: partly on the screen"
 read -r ax ay aw ah < <(drawn_area 1-xwayland)
