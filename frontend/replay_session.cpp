@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "deferred_sound_library.h"
 #include "device_controller.h"
@@ -16,7 +18,9 @@
 #include "record_files.h"
 #include "replay/player.h"
 #include "replay/replayer.h"
+#include "replay/summary_texts.h"
 #include "replay/verify_report.h"
+#include "replay_bar.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
@@ -69,9 +73,7 @@ QString verify_text(const QString& file) {
 }
 
 QString replay_title(const ReplayState& s) {
-  const auto clock = [](std::uint64_t ms) {
-    return QString("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QChar('0'));
-  };
+  const auto clock = [](std::uint64_t ms) { return QString::fromStdString(replay::moment_text(ms)); };
   QString title =
       QString("%1 - Replay %2 / %3 - %4x").arg(kGameWindowTitle, clock(s.elapsed_ms), clock(s.total_ms)).arg(s.speed);
   if (s.ended) title += " - Ended";
@@ -79,6 +81,17 @@ QString replay_title(const ReplayState& s) {
   if (s.muted) title += " - Muted";
   return title;
 }
+
+namespace {
+
+// Under the device window; in fullscreen at the foot of the screen, over the black.
+void place_bar(ReplayBar& bar, const QWidget& device_window) {
+  bar.place_under(device_window);
+  const QRect screen = device_window.screen()->availableGeometry();
+  if (bar.geometry().bottom() > screen.bottom()) bar.move(bar.x(), screen.bottom() - bar.height());
+}
+
+}  // namespace
 
 int run_replay(const replay::Record& record, const PictureSet& pictures) {
   SystemClock clock;
@@ -120,6 +133,20 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
     }
   }
 
+  std::function<void()> refresh;
+  ReplayBar bar(&Form1, {[&] {
+                           player.set_paused(!player.paused(), now());
+                           refresh();
+                         },
+                         [&](int speed) {
+                           player.set_speed(speed, now());
+                           refresh();
+                         },
+                         [&](std::uint64_t ms) {
+                           player.seek(std::min(ms, player.total()), now());
+                           refresh();
+                         }});
+
   // Each handler runs when its moment comes at the replay's speed; the title
   // follows the moment reached a few times a second. The screen stays as the
   // last handler left it.
@@ -127,8 +154,15 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   driver.setSingleShot(true);
   driver.setTimerType(Qt::PreciseTimer);
   bool ended = false;
-  const auto refresh = [&] {
+  QPoint placed_at(INT_MIN, INT_MIN);
+  refresh = [&] {
     Form1.paint_changes();
+    bar.show_state(player.elapsed(), player.total(), player.speed(), player.paused(), player.ended());
+    // The bar follows the device window when it is dragged or made fullscreen.
+    if (Form1.isVisible() && Form1.frameGeometry().topLeft() != placed_at) {
+      placed_at = Form1.frameGeometry().topLeft();
+      place_bar(bar, Form1);
+    }
     Form1.setWindowTitle(
         replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
     if (player.ended() && !ended) {
@@ -189,6 +223,7 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   if (!on_wayland()) Form1.move(Form1.screen()->availableGeometry().center() - Form1.rect().center());
   Form1.show_for_play();
   Form1.activateWindow();
+  bar.show();
   refresh();
   return QCoreApplication::exec();
 }

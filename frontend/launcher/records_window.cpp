@@ -10,22 +10,13 @@
 
 #include "product/product.h"
 #include "record_files.h"
+#include "replay/summary_texts.h"
 
 namespace zampo {
 
 namespace {
 
-QString length_text(std::uint64_t ms) {
-  return QString("%1:%2").arg(ms / 60000).arg(ms / 1000 % 60, 2, 10, QChar('0'));
-}
-
-QString ending_text(replay::Ending e) {
-  switch (e) {
-    case replay::Ending::GameOver: return "game over";
-    case replay::Ending::Acl: return "ACL";
-    default: return "closed";
-  }
-}
+QString length_text(std::uint64_t ms) { return QString::fromStdString(replay::moment_text(ms)); }
 
 }  // namespace
 
@@ -41,7 +32,7 @@ std::vector<RecordRow> record_rows(const std::filesystem::path& folder) {
       // "2026-12-16T13:03:13.123" to the second, as a date and a time.
       row.date = QString::fromStdString(r.started.substr(0, 19)).replace('T', ' ');
       row.length = length_text(r.duration_ms);
-      row.ending = ending_text(r.ending);
+      row.ending = QString(replay::ending_text(r.ending));
     } catch (const std::exception&) {
       // Verify says what is wrong, with the line; the list only that it is not a record it reads.
       row.variant = row.score = row.date = row.length = "-";

@@ -27,6 +27,7 @@
 #include "replay/record_names.h"
 #include "replay/recorder.h"
 #include "replay/replayer.h"
+#include "replay/summary_texts.h"
 #include "replay/verify_report.h"
 #include "settings/setting_specs.h"
 
@@ -305,6 +306,8 @@ val kept_records(val names) {
   for (const bool k : replay::kept_records(list)) kept.call<void>("push", k);
   return kept;
 }
+
+std::string moment_text(double ms) { return replay::moment_text(static_cast<std::uint64_t>(ms > 0 ? ms : 0)); }
 
 double kept_records_count() { return static_cast<double>(replay::kKeptRecords); }
 
@@ -593,6 +596,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("verifyRecord", &verify_record);
   emscripten::function("keptRecords", &kept_records);
   emscripten::function("keptRecordsCount", &kept_records_count);
+  emscripten::function("momentText", &moment_text);
   emscripten::function("localStartText", &local_start_text);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()

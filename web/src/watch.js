@@ -12,12 +12,6 @@ const speeds = [1, 2, 4];
 // The longest wait between two looks at the replay: the bar keeps up with the moment.
 const refreshMs = 250;
 
-// 61234 ms as "1:01".
-export function clockText(ms) {
-  const seconds = Math.floor(ms / 1000);
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
-}
-
 function button(text, title) {
   const b = document.createElement('button');
   b.type = 'button';
@@ -100,7 +94,7 @@ export async function watchRecord(context, recordText) {
     view.invalidateRects(player.takeDirty());
     const elapsed = player.elapsed();
     if (!dragging) seek.value = String(elapsed);
-    time.textContent = `${clockText(elapsed)} / ${clockText(player.total())}`;
+    time.textContent = `${module.momentText(elapsed)} / ${module.momentText(player.total())}`;
     pause.textContent = player.paused() ? 'Play' : 'Pause';
     for (const b of speedButtons) b.classList.toggle('chosen', Number(b.dataset.speed) === player.speed());
     bar.classList.toggle('ended', player.ended());
@@ -155,7 +149,7 @@ export async function watchRecord(context, recordText) {
   close.addEventListener('click', end);
   seek.addEventListener('input', () => {
     dragging = true;
-    time.textContent = `${clockText(Number(seek.value))} / ${clockText(player.total())}`;
+    time.textContent = `${module.momentText(Number(seek.value))} / ${module.momentText(player.total())}`;
   });
   seek.addEventListener('change', () => {
     dragging = false;
