@@ -47,6 +47,9 @@ class PostgresStore::Connection {
       while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
       throw StoreUnavailable("cannot reach the database: " + what);
     }
+    // The schema's "already exists, skipping" and the like are no news to a server's output.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
   }
   ~Connection() { PQfinish(conn_); }
   Connection(const Connection&) = delete;
