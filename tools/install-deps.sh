@@ -3,7 +3,9 @@
 # Safe to run repeatedly: packages already present are skipped.
 # With --package, also the checkers the package build runs on its results;
 # with --bench, the sound server the sound latency bench plays into;
-# with --web, the WebAssembly compiler and the browser the web edition's tests drive.
+# with --web, the WebAssembly compiler and the browser the web edition's tests drive;
+# with --hall, the hall of fame server's libraries and the PostgreSQL its tests start.
+# Several may be given.
 set -euo pipefail
 
 packages=(
@@ -16,16 +18,23 @@ packages=(
   weston qt6-wayland xwayland
   fonts-liberation fonts-dejavu-core
 )
-case "${1:-}" in
---package) packages+=(lintian desktop-file-utils appstream dpkg-dev) ;;
---bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev) ;;
---web)
-  packages+=(emscripten chromium)
-  # Node.js may come from elsewhere than Debian, with its own npm: only a missing one is installed.
-  command -v node >/dev/null || packages+=(nodejs)
-  command -v npm >/dev/null || packages+=(npm)
-  ;;
-esac
+for option in "$@"; do
+  case "$option" in
+  --package) packages+=(lintian desktop-file-utils appstream dpkg-dev) ;;
+  --bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev) ;;
+  --web)
+    packages+=(emscripten chromium)
+    # Node.js may come from elsewhere than Debian, with its own npm: only a missing one is installed.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  --hall) packages+=(libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev) ;;
+  *)
+    echo "usage: $0 [--package] [--bench] [--web] [--hall]" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,12 +4,14 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
 # and runs every test there too. Between the two, the Debian package is built
 # and checked as tools/package.sh does, the web edition is built and its tests
-# run in headless Chromium, and the settings reader and the game records'
-# reader are fuzzed for a few seconds in a clang build of their own.
+# run in headless Chromium, and the settings reader, the game records' reader
+# and the hall's submission reader are fuzzed for a few seconds in a clang
+# build of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# With the package's checkers, for the package step below.
-"$root/tools/install-deps.sh" --package
+# With the package's checkers, for the package step below, and the hall of
+# fame server's libraries and PostgreSQL, whose tests run with the others.
+"$root/tools/install-deps.sh" --package --hall
 jobs=$(nproc)
 
 runtime=$(mktemp -d)
@@ -41,8 +43,8 @@ ZAMPO_NATIVE_BUILD="$root/build" "$root/tools/web.sh" --test
 
 echo "== settings and record reader fuzzing (a few seconds each, clang, its own build folder)"
 cmake -S "$root" --preset fuzz >/dev/null
-cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz -j"$jobs"
-ctest --test-dir "$root/build-fuzz" -R '(settings|record)_fuzz' --output-on-failure
+cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz submission_fuzz -j"$jobs"
+ctest --test-dir "$root/build-fuzz" -R '(settings|record|submission)_fuzz' --output-on-failure
 
 echo "== sanitizer build and test"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -1,0 +1,250 @@
+#include "server.h"
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "rate_limit.h"
+#include "static_files.h"
+
+namespace zampo::hall {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct Server::State {
+  State(Hall& h, ServerOptions o)
+      : hall(h),
+        options(std::move(o)),
+        acceptor(io),
+        signals(io, SIGINT, SIGTERM),
+        verify_pool(static_cast<std::size_t>(
+            options.verify_threads > 0 ? options.verify_threads : std::max(1u, std::thread::hardware_concurrency()))),
+        read_pool(static_cast<std::size_t>(std::max(1, options.read_threads))),
+        rate(options.rate_burst, options.rate_per_minute) {
+    if (options.site) site.emplace(*options.site);
+  }
+  Hall& hall;
+  ServerOptions options;
+  asio::io_context io;
+  tcp::acceptor acceptor;
+  asio::signal_set signals;
+  asio::thread_pool verify_pool;
+  asio::thread_pool read_pool;
+  RateLimit rate;
+  std::optional<StaticFiles> site;
+  std::atomic<int> connections{0};
+  void accept();
+};
+
+namespace {
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+Response response_of(const Reply& reply, unsigned version, bool keep_alive) {
+  Response res{static_cast<http::status>(reply.status), version};
+  res.set(http::field::server, "zampo-hall");
+  res.set(http::field::content_type, reply.content_type);
+  res.set("Content-Security-Policy", kContentSecurityPolicy);
+  res.set("X-Content-Type-Options", "nosniff");
+  res.set("Referrer-Policy", "no-referrer");
+  res.keep_alive(keep_alive);
+  res.body() = reply.body;
+  res.prepare_payload();
+  return res;
+}
+
+Reply static_file(const StaticFiles* site, std::string_view target) {
+  if (!site) return error_reply(404, "no page is served here");
+  const auto file = site->resolve(target);
+  if (!file) return error_reply(404, "no such file");
+  std::ifstream in(*file, std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return error_reply(500, "the file cannot be read");
+  return Reply{200, std::move(body), mime_type(*file)};
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Server::State& s) : stream_(std::move(socket)), s_(s) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    client_ = ec ? std::string("unknown") : remote.address().to_string();
+  }
+  ~Session() { --s_.connections; }
+
+  void start() { read(); }
+
+ private:
+  void read() {
+    parser_.emplace();
+    parser_->body_limit(s_.options.body_limit);
+    parser_->header_limit(static_cast<std::uint32_t>(s_.options.header_limit));
+    stream_.expires_after(s_.options.read_timeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+  }
+
+  void on_read(beast::error_code ec) {
+    if (ec == http::error::body_limit) {
+      return write(
+          error_reply(413, "the request body is over the limit of " + std::to_string(s_.options.body_limit) + " bytes"),
+          11, false);
+    }
+    if (ec == http::error::header_limit) {
+      return write(error_reply(431, "the request's header is over the limit of " +
+                                        std::to_string(s_.options.header_limit) + " bytes"),
+                   11, false);
+    }
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec) {
+      // A client gone, too slow or not speaking HTTP: nothing to answer.
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      return;
+    }
+    Request req = parser_->release();
+    dispatch(std::move(req));
+  }
+
+  // Runs f on the pool and writes its reply here.
+  template <class Pool, class F>
+  void on_pool(Pool& pool, unsigned version, bool keep_alive, F f) {
+    stream_.expires_never();
+    asio::post(pool, [self = shared_from_this(), version, keep_alive, f = std::move(f)]() mutable {
+      Reply reply;
+      try {
+        reply = f();
+      } catch (const std::exception& e) {
+        reply = error_reply(500, std::string("the server failed: ") + e.what());
+      }
+      asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), version, keep_alive]() mutable {
+        self->write(std::move(reply), version, keep_alive);
+      });
+    });
+  }
+
+  void dispatch(Request req) {
+    const unsigned version = req.version();
+    const bool keep_alive = req.keep_alive();
+    const std::string target(req.target());
+    const std::string path = target.substr(0, target.find('?'));
+    const std::string query = path.size() < target.size() ? target.substr(path.size() + 1) : std::string();
+    const auto method = req.method();
+    Hall& hall = s_.hall;
+    if (path == "/api/records") {
+      if (method != http::verb::post) return write(error_reply(405, "submit a game with POST"), version, keep_alive);
+      double retry = 0;
+      if (!s_.rate.take(client_, RateLimit::Clock::now(), retry)) {
+        return write(error_reply(429, "too many submissions from this address; try again in " +
+                                          std::to_string(static_cast<int>(retry + 1)) + " s"),
+                     version, keep_alive);
+      }
+      return on_pool(s_.verify_pool, version, keep_alive,
+                     [&hall, body = std::move(req.body())] { return hall.submit(body); });
+    }
+    const bool get = method == http::verb::get || method == http::verb::head;
+    if (path.rfind("/api/", 0) == 0) {
+      if (!get) return write(error_reply(405, "only GET is answered here"), version, keep_alive);
+      if (path == "/api/board")
+        return on_pool(s_.read_pool, version, keep_alive, [&hall, query] { return hall.board(query); });
+      if (path.rfind("/api/records/", 0) == 0) {
+        return on_pool(s_.read_pool, version, keep_alive, [&hall, id = path.substr(13)] { return hall.record(id); });
+      }
+      if (path.rfind("/api/entries/", 0) == 0) {
+        return on_pool(s_.read_pool, version, keep_alive, [&hall, id = path.substr(13)] { return hall.entry(id); });
+      }
+      return write(error_reply(404, "no such API path"), version, keep_alive);
+    }
+    if (!get) return write(error_reply(405, "only GET is answered here"), version, keep_alive);
+    head_ = method == http::verb::head;
+    const StaticFiles* site = s_.site ? &*s_.site : nullptr;
+    on_pool(s_.read_pool, version, keep_alive, [site, path] { return static_file(site, path); });
+  }
+
+  void write(Reply reply, unsigned version, bool keep_alive) {
+    auto res = std::make_shared<Response>(response_of(reply, version, keep_alive));
+    if (head_) {
+      res->body().clear();
+      res->content_length(reply.body.size());
+      head_ = false;
+    }
+    stream_.expires_after(s_.options.write_timeout);
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      if (ec || !res->keep_alive()) {
+        beast::error_code ignored;
+        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        return;
+      }
+      self->read();
+    });
+  }
+
+  beast::tcp_stream stream_;
+  Server::State& s_;
+  std::string client_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  bool head_ = false;
+};
+
+}  // namespace
+
+void Server::State::accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (!ec) {
+      if (connections.load() >= options.max_connections) {
+        // Over the cap: the connection is closed at once, before any of it is read.
+        beast::error_code ignored;
+        socket.close(ignored);
+      } else {
+        ++connections;
+        std::make_shared<Session>(std::move(socket), *this)->start();
+      }
+    }
+    accept();
+  });
+}
+
+Server::Server(Hall& hall, ServerOptions options) : s_(std::make_unique<State>(hall, std::move(options))) {
+  const tcp::endpoint endpoint(asio::ip::make_address(s_->options.host), s_->options.port);
+  s_->acceptor.open(endpoint.protocol());
+  s_->acceptor.set_option(asio::socket_base::reuse_address(true));
+  s_->acceptor.bind(endpoint);
+  s_->acceptor.listen(asio::socket_base::max_listen_connections);
+}
+
+Server::~Server() {
+  stop();
+  s_->verify_pool.join();
+  s_->read_pool.join();
+}
+
+std::string Server::address() const {
+  const tcp::endpoint e = s_->acceptor.local_endpoint();
+  const std::string host = e.address().is_v6() ? "[" + e.address().to_string() + "]" : e.address().to_string();
+  return host + ":" + std::to_string(e.port());
+}
+
+void Server::run() {
+  s_->signals.async_wait([this](beast::error_code ec, int) {
+    if (!ec) stop();
+  });
+  s_->accept();
+  std::vector<std::thread> threads;
+  for (int i = 1; i < std::max(1, s_->options.io_threads); ++i) threads.emplace_back([this] { s_->io.run(); });
+  s_->io.run();
+  for (std::thread& t : threads) t.join();
+}
+
+void Server::stop() { s_->io.stop(); }
+
+}  // namespace zampo::hall
