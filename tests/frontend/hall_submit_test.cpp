@@ -169,7 +169,8 @@ class HallSubmitTest : public QObject {
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("assisted") << 201 << QByteArray(R"({"id":"r9","rank":null,"assisted":true,"url":"/r/r9"})") << 0
-                              << "Submitted: assisted (beyond human reach), so not ranked.\n" << "";
+                              << "Submitted: assisted (beyond human reach), so not ranked.\n"
+                              << "";
     QTest::newRow("already submitted") << 409 << QByteArray(R"({"error":"already submitted"})") << 1 << ""
                                        << "The hall refused the record (HTTP 409): already submitted\n";
     QTest::newRow("does not verify") << 422 << QByteArray(R"({"error":"the record does not verify"})") << 1 << ""
