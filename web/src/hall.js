@@ -67,9 +67,15 @@ export class Hall {
     this.fetch = fetch;
   }
 
-  // The kept name when it is one the hall takes, else null.
+  // The kept name when it is one the hall takes, else null (a storage that
+  // cannot be read, too, which the store has said once).
   keptName() {
-    const name = this.store.text(settingNames.hallName);
+    let name;
+    try {
+      name = this.store.text(settingNames.hallName);
+    } catch {
+      return null;
+    }
     return this.engine.hallNameOk(name) ? name : null;
   }
 

@@ -228,11 +228,11 @@ export class RecordsWindow {
   // A record sent to the hall under the kept name, or the one asked for the
   // first time; the hall's answer shows as a report.
   async #submit(hall, recordName, text) {
-    const name = hall.keptName() ?? (await this.askName({ nameOk: (n) => hall.nameOk(n) }));
-    if (name === null) return;
-    this.#showReport(recordName, [`Submitting as ${name}...`]);
     let lines;
     try {
+      const name = hall.keptName() ?? (await this.askName({ nameOk: (n) => hall.nameOk(n) }));
+      if (name === null) return;
+      this.#showReport(recordName, [`Submitting as ${name}...`]);
       const answer = await hall.submit(name, text);
       lines = [acceptedText(answer)];
       if (answer.url) lines.push(new URL(answer.url, location.href).href);

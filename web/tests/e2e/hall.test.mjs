@@ -77,7 +77,12 @@ test('Submit posts the record under the name asked once and the key made once; t
   await withPage({ answer: hall.answer, headers: { 'Content-Security-Policy': csp }, page: { width: 900, height: 800 } }, async ({ page, server }) => {
     await openWithARecord(page, server);
 
-    // The first Submit asks the name; OK waits for one the hall takes.
+    // The first Submit asks the name; Esc sends nothing, OK waits for a name the hall takes.
+    await page.click('.records-table tbody tr .records-submit');
+    await page.waitForSelector('.name-box .name-input');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$('.name-box'), null);
+    assert.equal(hall.posts.length, 0);
     await page.click('.records-table tbody tr .records-submit');
     await page.waitForSelector('.name-box .name-input');
     await page.type('.name-box .name-input', 'Pia <b>');
