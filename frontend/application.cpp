@@ -16,6 +16,7 @@
 #include "error_box.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "hall_submit.h"
 #include "input_devices.h"
 #include "key_map.h"
 #include "launcher/about_form.h"
@@ -54,6 +55,9 @@ int run_simulator(int argc, char** argv) {
   const ProgramOptions& options = command_line.options;
   // A record is checked, or found unreadable, before any display is reached.
   if (!options.verify_file.isEmpty()) return run_verify(options.verify_file, stdout, stderr);
+  if (!options.submit_file.isEmpty()) {
+    return run_submit({options.submit_file, options.submit_server, options.submit_name}, argc, argv, stdout, stderr);
+  }
   std::optional<replay::Record> replayed;
   if (!options.replay_file.isEmpty() && !(replayed = read_record_or_say(options.replay_file, stderr))) return 2;
 

@@ -7,6 +7,7 @@
 #include "file_settings.h"
 #include "key_map.h"
 #include "product/product.h"
+#include "settings/hall_values.h"
 #include "settings_values.h"
 
 namespace zampo {
@@ -101,7 +102,18 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                   "length and whether every tick and draw matched; exit 0 when its score holds, 1 "
                                   "when not, 2 when FILE cannot be read.",
                                   "FILE");
-  parser.addOptions({help, version, zoom, fullscreen, replay, verify});
+  const QCommandLineOption submit(
+      "submit",
+      "Send the recorded game in FILE to a hall of fame and print its rank there; exit 0 when the hall took it. "
+      "The first time needs --to and --name; both are kept, with a key made for you, in the settings file.",
+      "FILE");
+  const QCommandLineOption to("to", "With --submit: the hall's address, e.g. http://127.0.0.1:8080/.", "URL");
+  const QCommandLineOption name(
+      "name",
+      QString("With --submit: your name at the hall, 1 to %1 letters, digits, blanks, '-', '_' or '.'.")
+          .arg(kHallNameMaxLength),
+      "NAME");
+  parser.addOptions({help, version, zoom, fullscreen, replay, verify, submit, to, name});
   for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
   for (const char* name : kQtFlags) add_hidden(parser, name, false);
 
@@ -131,6 +143,14 @@ CommandLine parse_command_line(const QStringList& arguments) {
   if (parser.isSet(replay) && parser.isSet(verify)) return wrong("--replay and --verify cannot go together");
   command_line.options.replay_file = parser.value(replay);
   command_line.options.verify_file = parser.value(verify);
+  if (parser.isSet(submit)) {
+    if (parser.isSet(replay) || parser.isSet(verify)) return wrong("--submit goes with neither --replay nor --verify");
+    command_line.options.submit_file = parser.value(submit);
+    if (parser.isSet(to)) command_line.options.submit_server = parser.value(to);
+    if (parser.isSet(name)) command_line.options.submit_name = parser.value(name);
+  } else if (parser.isSet(to) || parser.isSet(name)) {
+    return wrong("--to and --name go with --submit");
+  }
   return command_line;
 }
 

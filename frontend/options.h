@@ -18,6 +18,11 @@ struct ProgramOptions {
   QString replay_file;
   // --verify FILE: reruns a recorded game without a window and says whether it holds.
   QString verify_file;
+  // --submit FILE [--to URL] [--name NAME]: sends a record to a hall of fame;
+  // --to and --name are null when not given (the kept ones serve).
+  QString submit_file;
+  QString submit_server;
+  QString submit_name;
 };
 
 // What the command line asks for: to run with options, or to print a text and

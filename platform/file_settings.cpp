@@ -108,6 +108,20 @@ void FileSettings::WriteInteger(const std::string&, const std::string& name, int
   }
 }
 
+void FileSettings::write_text(const std::string& name, const std::string& value) {
+  if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    throw SettingsError("Failed to set data for '" + name + "': a value of more than one line");
+  }
+  try {
+    update(file_, [&](SettingsText& text) {
+      set_text_value(text, name, value);
+      return true;
+    });
+  } catch (const std::exception& e) {
+    throw SettingsError("Failed to set data for '" + name + "': " + e.what());
+  }
+}
+
 void FileSettings::UpdateInteger(const std::string&, const std::string& name, const Update& change) {
   bool decided = false;
   try {

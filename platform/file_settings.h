@@ -38,6 +38,10 @@ class FileSettings : public SettingsStore {
   // A text value as stored, its escapes undone, up to its first NUL; nothing
   // when the value or the file is missing. Throws SettingsError as ReadInteger.
   std::optional<std::string> read_text(const std::string& name);
+  // Stores a text value as WriteInteger stores an integer. A text that holds
+  // a line end or a NUL, which the file's line could not keep, is refused
+  // with SettingsError, as is a write that cannot be made.
+  void write_text(const std::string& name, const std::string& value);
 
  private:
   std::filesystem::path file_;

@@ -242,9 +242,13 @@ ValueLookup find_value(const SettingsText& text, const std::string& name) {
 }
 
 void set_value(SettingsText& text, const std::string& name, int value) {
+  set_text_value(text, name, std::to_string(value));
+}
+
+void set_text_value(SettingsText& text, const std::string& name, const std::string& value) {
   add_key(text);
   const auto [begin, end] = section_range(text.lines);
-  const std::string entry = quote(name) + "=" + quote(std::to_string(value));
+  const std::string entry = quote(name) + "=" + quote(value);
   // One pass over the section: the first line of that name takes the value,
   // later ones are left out as the lines that stay move up.
   bool placed = false;

@@ -45,5 +45,7 @@ ValueLookup find_value(const SettingsText& text, const std::string& name);
 // when missing): replaces the first line of that name whatever its case and
 // type, drops later ones, else adds a line after the section's last value.
 void set_value(SettingsText& text, const std::string& name, int value);
+// The same with a text of one line (no line end or NUL: the caller's check).
+void set_text_value(SettingsText& text, const std::string& name, const std::string& value);
 
 }  // namespace zampo

@@ -40,6 +40,10 @@ class OptionsTest : public QObject {
     QTest::newRow("--replay with --verify")
         << QStringList{"--replay", "a.replay", "--verify", "a.replay"} << 0 << 2 << "cannot go together";
     QTest::newRow("--verify without a file") << QStringList{"--verify"} << 0 << 2 << "Missing value after '--verify'";
+    QTest::newRow("--to without --submit") << QStringList{"--to", "http://h/"} << 0 << 2 << "go with --submit";
+    QTest::newRow("--name without --submit") << QStringList{"--name", "Pia"} << 0 << 2 << "go with --submit";
+    QTest::newRow("--submit with --verify")
+        << QStringList{"--submit", "a.replay", "--verify", "a.replay"} << 0 << 2 << "neither --replay nor --verify";
   }
 
   void recordFiles_data() {
@@ -61,6 +65,19 @@ class OptionsTest : public QObject {
     QVERIFY2(!line.exit_code, qPrintable(line.output));
     QCOMPARE(line.options.replay_file, replay);
     QCOMPARE(line.options.verify_file, verify);
+  }
+
+  // --to and --name are null when not given, so that the kept ones serve.
+  void submitTakesItsHallAndNameOnlyWhenGiven() {
+    CommandLine line = parse_command_line({"zampo", "--submit", "a.replay"});
+    QVERIFY2(!line.exit_code, qPrintable(line.output));
+    QCOMPARE(line.options.submit_file, QString("a.replay"));
+    QVERIFY(line.options.submit_server.isNull());
+    QVERIFY(line.options.submit_name.isNull());
+    line = parse_command_line({"zampo", "--name=Pia B", "--submit", "a.replay", "--to", "http://h:1/"});
+    QVERIFY2(!line.exit_code, qPrintable(line.output));
+    QCOMPARE(line.options.submit_server, QString("http://h:1/"));
+    QCOMPARE(line.options.submit_name, QString("Pia B"));
   }
   void parsing() {
     QFETCH(QStringList, arguments);

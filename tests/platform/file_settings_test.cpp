@@ -101,6 +101,24 @@ TEST_F(FileSettingsTest, ATextValueReadsWithItsEscapesUndone) {
   EXPECT_EQ(FileSettings(dir_ / "none.reg").read_text("KeysHit"), std::nullopt);
 }
 
+// A text written is read back as it was, escapes and all, over a value of
+// any case or type; a text the line could not keep is refused, the file kept.
+TEST_F(FileSettingsTest, ATextWrittenReadsBackAndOneOfSeveralLinesIsRefused) {
+  write_file("\"hallserver\"=dword:00000001\n\"HiScoreA\"=\"7\"\n");
+  FileSettings s(file_);
+  const std::string url = "http://127.0.0.1:8080/a\"b\\c";
+  s.write_text("HallServer", url);
+  EXPECT_EQ(s.read_text("HALLSERVER"), url);
+  EXPECT_EQ(read_file(),
+            "[HKEY_CURRENT_USER\\Software\\Tramonto\\ZampoVistalunga]\n"
+            "\"HallServer\"=\"http://127.0.0.1:8080/a\\\"b\\\\c\"\n\"HiScoreA\"=\"7\"\n");
+  const std::string before = read_file();
+  for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+    EXPECT_THROW(s.write_text("HallName", bad), SettingsError);
+  }
+  EXPECT_EQ(read_file(), before);
+}
+
 TEST_F(FileSettingsTest, MissingFileReadsAsDefaultAndOpeningCreatesTheKey) {
   FileSettings s(file_);
   EXPECT_EQ(s.ReadInteger("", "SoundMode", -1), -1);

@@ -15,6 +15,7 @@
 #include "product/launcher_layout.h"
 #include "product/launcher_texts.h"
 #include "product/product.h"
+#include "settings/hall_values.h"
 #include "settings/setting_specs.h"
 #include "sound/sound_choices.h"
 
@@ -127,7 +128,10 @@ void write(std::ostream& out) {
     key[0] = static_cast<char>(key[0] - 'A' + 'a');
     out << "  " << key << ": " << quoted(entry.name) << ",\n";
   }
-  out << "};\n";
+  out << "};\n\n";
+
+  out << "// The longest name a hall of fame takes (the rule itself is the engine module's hallNameOk).\n";
+  out << "export const hallNameMaxLength = " << kHallNameMaxLength << ";\n";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "replay/replayer.h"
 #include "replay/summary_texts.h"
 #include "replay/verify_report.h"
+#include "settings/hall_values.h"
 #include "settings/setting_specs.h"
 
 namespace zampo::web {
@@ -167,6 +168,11 @@ val setting_specs() {
   }
   return list;
 }
+
+// The hall's forms of a name and of a key (settings/hall_values.h); anything
+// but a string is neither.
+bool hall_name_is_ok(const val& name) { return name.isString() && hall_name_ok(name.as<std::string>()); }
+bool hall_key_is_ok(const val& key) { return key.isString() && hall_key_ok(key.as<std::string>()); }
 
 // Every spelling of every key the stored values may name, as {name, code}, a key's name first.
 val key_name_table() {
@@ -590,6 +596,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("settingSpecs", &setting_specs);
   emscripten::function("readIntegerText", &read_integer_text_value);
   emscripten::function("readSettingText", &read_setting_text);
+  emscripten::function("hallNameOk", &hall_name_is_ok);
+  emscripten::function("hallKeyOk", &hall_key_is_ok);
   emscripten::function("keyNames", &key_name_table);
   emscripten::function("windowKeys", &window_key_table);
   emscripten::function("keyMapFrom", &key_map_from);

@@ -30,6 +30,9 @@ import {
 } from './engine_tables.js';
 import { RecordStore } from './records.js';
 import { RecordsWindow, acceptDroppedRecords } from './records_list.js';
+import { findHall } from './hall.js';
+import { HallBoard } from './hall_board.js';
+import { askHallName } from './name_box.js';
 
 const { width: deviceWidth, height: deviceHeight } = device;
 
@@ -199,13 +202,26 @@ async function main() {
   });
   const page = { engine, store, records, playing: false };
   window.zampo = page;
+  // A hall of fame that serves the page: its board answers on this origin.
+  page.hall = findHall({ store, engine: module });
+  const watchContext = () => ({ module: engine.module, engine, view: page.view, showMessage: showMessageBox, page });
+  let board = null;
+  page.openBoard = async () => {
+    const hall = await page.hall;
+    if (!hall) return;
+    board ??= new HallBoard({ hall, context: watchContext, showMessage: showMessageBox });
+    await board.show();
+  };
   // The "Records" window, made when first asked for (the menu's item, a dropped file).
   let recordsWindow = null;
   page.recordsWindow = () =>
     (recordsWindow ??= new RecordsWindow({
       store: records,
       engine,
-      context: () => ({ module: engine.module, engine, view: page.view, showMessage: showMessageBox, page }),
+      context: watchContext,
+      hall: page.hall,
+      askName: askHallName,
+      openBoard: () => page.openBoard(),
     }));
   page.openRecords = () => page.recordsWindow().show();
   acceptDroppedRecords(page.recordsWindow);

@@ -1,9 +1,11 @@
 // The "Records" window: the games the page has kept, the latest first, each
 // with its variant, score, date, length and ending, to download as the
 // desktop's .replay file, to verify here as the desktop's --verify does, and
-// to watch where the page has a player (web/src/watch.js). A .replay file
-// opened here, or dropped onto the page, is verified the same way. Every text
-// is set as text.
+// to watch where the page has a player (web/src/watch.js), and, on a page a
+// hall of fame serves (web/src/hall.js), to submit to it; the hall's board is
+// a window of its own, opened from here. A .replay file opened here, or
+// dropped onto the page, is verified the same way. Every text is set as text.
+import { acceptedText } from './hall.js';
 
 const endings = { 'game-over': 'game over', acl: 'ACL', closed: 'closed' };
 
@@ -53,11 +55,24 @@ function button(text, className, action) {
 export class RecordsWindow {
   // store: a RecordStore. engine: the page's Engine (verifyRecord). context():
   // what a watch is given ({module, engine, view, showMessage, page}: watch.js's context).
-  constructor({ store, engine, context = () => ({}), parent = document.body } = {}) {
+  // hall: the page's Hall, or a promise of it, or null where no hall serves
+  // the page; askName({nameOk}) asks the player's name for it (resolving
+  // null when refused); openBoard() shows the hall's board.
+  constructor({
+    store,
+    engine,
+    context = () => ({}),
+    parent = document.body,
+    hall = null,
+    askName = async () => null,
+    openBoard = () => {},
+  } = {}) {
     this.store = store;
     this.engine = engine;
     this.context = context;
     this.parent = parent;
+    this.hall = Promise.resolve(hall).catch(() => null);
+    this.askName = askName;
     const frame = document.createElement('div');
     frame.className = 'window records';
     frame.setAttribute('role', 'dialog');
@@ -90,7 +105,14 @@ export class RecordsWindow {
     const hint = document.createElement('span');
     hint.className = 'records-hint';
     hint.textContent = 'or drop a .replay file onto the page';
-    tools.append(button('Open a record...', 'records-open', () => this.picker.click()), hint, this.picker);
+    this.boardButton = button('Hall of fame...', 'records-board', () => openBoard());
+    this.boardButton.hidden = true;
+    tools.append(
+      button('Open a record...', 'records-open', () => this.picker.click()),
+      hint,
+      this.picker,
+      this.boardButton,
+    );
 
     this.status = document.createElement('p');
     this.status.className = 'records-status';
@@ -146,6 +168,8 @@ export class RecordsWindow {
 
   async refresh() {
     const watch = await loadWatch();
+    const hall = await this.hall;
+    this.boardButton.hidden = !hall;
     let records;
     try {
       records = await this.store.list();
@@ -155,7 +179,7 @@ export class RecordsWindow {
       return;
     }
     this.status.textContent = records.length === 0 ? 'No game has been recorded yet.' : '';
-    this.body.replaceChildren(...records.map((r) => this.#row(r, watch)));
+    this.body.replaceChildren(...records.map((r) => this.#row(r, watch, hall)));
   }
 
   // A .replay file from the disk: verified here, and offered to watch.
@@ -171,7 +195,7 @@ export class RecordsWindow {
     await this.#verify(file.name, text);
   }
 
-  #row(record, watch) {
+  #row(record, watch, hall) {
     const row = document.createElement('tr');
     row.dataset.name = record.name;
     const cells = [
@@ -197,7 +221,25 @@ export class RecordsWindow {
       button('Verify', 'records-verify', withText((text) => this.#verify(record.name, text))),
     );
     if (watch) actions.append(button('Watch', 'records-watch', withText((text) => this.#watch(watch, text))));
+    if (hall) actions.append(button('Submit', 'records-submit', withText((text) => this.#submit(hall, record.name, text))));
     return row;
+  }
+
+  // A record sent to the hall under the kept name, or the one asked for the
+  // first time; the hall's answer shows as a report.
+  async #submit(hall, recordName, text) {
+    let lines;
+    try {
+      const name = hall.keptName() ?? (await this.askName({ nameOk: (n) => hall.nameOk(n) }));
+      if (name === null) return;
+      this.#showReport(recordName, [`Submitting as ${name}...`]);
+      const answer = await hall.submit(name, text);
+      lines = [acceptedText(answer)];
+      if (answer.url) lines.push(new URL(answer.url, location.href).href);
+    } catch (error) {
+      lines = [error && error.message ? error.message : String(error)];
+    }
+    this.#showReport(recordName, lines);
   }
 
   async #verify(name, text) {

@@ -83,14 +83,7 @@ export class WebSettingsStore {
   }
 
   writeInteger(section, name, value) {
-    try {
-      const store = this.storage();
-      // One item per name whatever its case: a write replaces every other spelling.
-      for (const item of this.#itemsNamed(store, name)) if (item !== keyPrefix + name) store.removeItem(item);
-      store.setItem(keyPrefix + name, String(Math.trunc(value) | 0));
-    } catch (error) {
-      throw this.#fail(`Failed to set data for '${name}': ${describe(error)}`);
-    }
+    this.#put(name, String(Math.trunc(value) | 0));
   }
 
   // An integer value the page keeps, by its name, as the engine reads it: its
@@ -103,6 +96,33 @@ export class WebSettingsStore {
 
   write(name, value) {
     this.writeInteger('', this.spec(name).name, value);
+  }
+
+  // A text value the page keeps, by its name: as stored, else its default.
+  text(name) {
+    const spec = this.#textSpec(name);
+    return this.readText(spec.name) ?? spec.fallback;
+  }
+
+  writeText(name, text) {
+    this.#put(this.#textSpec(name).name, String(text));
+  }
+
+  #textSpec(name) {
+    const spec = this.spec(name);
+    if (spec.type !== 'text') throw new TypeError(`${spec.name} holds an integer, not text`);
+    return spec;
+  }
+
+  #put(name, text) {
+    try {
+      const store = this.storage();
+      // One item per name whatever its case: a write replaces every other spelling.
+      for (const item of this.#itemsNamed(store, name)) if (item !== keyPrefix + name) store.removeItem(item);
+      store.setItem(keyPrefix + name, text);
+    } catch (error) {
+      throw this.#fail(`Failed to set data for '${name}': ${describe(error)}`);
+    }
   }
 
   #itemsNamed(store, name) {

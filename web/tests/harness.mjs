@@ -43,16 +43,25 @@ export function contentTypeOf(file) {
 // Serves `root` on 127.0.0.1 at a free port. `files` maps a URL path to an
 // in-memory answer { body, type, status } that takes the place of the folder's
 // file (a test's damaged picture, say); `requests` lists every path asked for.
-export async function startServer({ root, files = {} } = {}) {
+// `answer({ method, url, body })` may answer a request itself, with such an
+// answer, before the files are looked at (a test's fake API); `headers` go
+// with every answer.
+export async function startServer({ root, files = {}, answer = null, headers = {} } = {}) {
   const requests = [];
   const server = http.createServer(async (req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     requests.push(urlPath);
-    const fixed = files[urlPath];
+    let fixed = files[urlPath];
+    if (answer) {
+      const chunks = [];
+      for await (const chunk of req) chunks.push(chunk);
+      fixed = (await answer({ method: req.method, url: req.url, body: Buffer.concat(chunks).toString('utf8') })) ?? fixed;
+    }
     if (fixed) {
       res.writeHead(fixed.status ?? 200, {
         'Content-Type': fixed.type ?? contentTypeOf(urlPath),
         'Cache-Control': 'no-store',
+        ...headers,
       });
       res.end(fixed.body ?? '');
       return;
@@ -65,10 +74,10 @@ export async function startServer({ root, files = {} } = {}) {
     try {
       if ((await fs.stat(file)).isDirectory()) file = path.join(file, 'index.html');
       const body = await fs.readFile(file);
-      res.writeHead(200, { 'Content-Type': contentTypeOf(file), 'Cache-Control': 'no-store' });
+      res.writeHead(200, { 'Content-Type': contentTypeOf(file), 'Cache-Control': 'no-store', ...headers });
       res.end(body);
     } catch {
-      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      res.writeHead(404, { 'Content-Type': 'text/plain', ...headers }).end('not found');
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -113,14 +122,21 @@ export async function launchBrowser({ args = [] } = {}) {
   return browser;
 }
 
+// Whether a console error is the browser's note of the page's look for a hall
+// of fame finding none: on a plain site the board's address is not there.
+function hallProbeMissing(msg) {
+  const url = msg.location()?.url ?? '';
+  return /status of 404/.test(msg.text()) && new URL(url, 'http://x/').pathname === '/api/board';
+}
+
 // A new page whose console errors, uncaught exceptions and failed requests are
-// gathered in page.consoleErrors.
+// gathered in page.consoleErrors (but for a look for a hall that finds none).
 export async function newPage(browser, { width = 800, height = 700, deviceScaleFactor = 1, hasTouch = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor, hasTouch, isMobile: false });
   page.consoleErrors = [];
   page.on('console', (msg) => {
-    if (msg.type() === 'error') page.consoleErrors.push(msg.text());
+    if (msg.type() === 'error' && !hallProbeMissing(msg)) page.consoleErrors.push(msg.text());
   });
   page.on('pageerror', (err) => page.consoleErrors.push(String(err)));
   page.on('requestfailed', (req) => page.consoleErrors.push(`request failed: ${req.url()}`));
@@ -128,8 +144,8 @@ export async function newPage(browser, { width = 800, height = 700, deviceScaleF
 }
 
 // Server, browser and page for one test; everything is closed when fn ends.
-export async function withPage({ root = siteRoot, files, page: pageOptions, browserArgs } = {}, fn) {
-  const server = await startServer({ root, files });
+export async function withPage({ root = siteRoot, files, answer, headers, page: pageOptions, browserArgs } = {}, fn) {
+  const server = await startServer({ root, files, answer, headers });
   const browser = await launchBrowser({ args: browserArgs });
   try {
     const page = await newPage(browser, pageOptions);

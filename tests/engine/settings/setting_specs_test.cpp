@@ -35,8 +35,6 @@ TEST(SettingSpecs, EveryDefaultReadsAsItselfAndEveryNameIsOneValueWhateverItsCas
       EXPECT_LE(entry.min, entry.max);
       EXPECT_TRUE(entry.holds(entry.fallback));
       EXPECT_STREQ(entry.text_fallback, "");
-    } else {
-      EXPECT_STRNE(entry.text_fallback, "");
     }
   }
   EXPECT_EQ(find_setting("NoSuchValue"), nullptr);
@@ -46,9 +44,11 @@ TEST(SettingSpecs, EveryDefaultReadsAsItselfAndEveryNameIsOneValueWhateverItsCas
 // The lists the README's "Settings" section gives for the program and the page.
 TEST(SettingSpecs, TheProgramKeepsEveryValueAndThePageAllButFullscreen) {
   const std::vector<std::string> desktop = {"HiScoreA", "HiScoreB",          "SoundMode", "Zoom",      "Fullscreen",
-                                            "Muted",    "PauseWhenInactive", "KeysLeft",  "KeysRight", "KeysHit"};
-  const std::vector<std::string> page = {"HiScoreA",          "HiScoreB", "SoundMode", "Zoom",   "Muted",
-                                         "PauseWhenInactive", "KeysLeft", "KeysRight", "KeysHit"};
+                                            "Muted",    "PauseWhenInactive", "KeysLeft",  "KeysRight", "KeysHit",
+                                            "HallKey",  "HallName",          "HallServer"};
+  const std::vector<std::string> page = {"HiScoreA", "HiScoreB",          "SoundMode", "Zoom",
+                                         "Muted",    "PauseWhenInactive", "KeysLeft",  "KeysRight",
+                                         "KeysHit",  "HallKey",           "HallName"};
   EXPECT_EQ(kept_by(kDesktop), desktop);
   EXPECT_EQ(kept_by(kPage), page);
 }

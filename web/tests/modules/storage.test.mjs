@@ -206,8 +206,17 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
           refusal(() => store.write('Fullscreen', 1)),
           refusal(() => store.read('NoSuchValue')),
           refusal(() => store.read('KeysHit')),
+          refusal(() => store.writeText('Zoom', '2')),
+          refusal(() => store.writeText('HallServer', 'http://h/')),
           refusal(() => new WebSettingsStore()),
         ],
+        // A text written replaces every other spelling of its name, and reads back; none reads as its default.
+        texts: (() => {
+          localStorage.setItem('ZampoVistalunga/hallname', 'old');
+          const before = store.text('HALLNAME');
+          store.writeText('hallName', 'Pia B.');
+          return [before, store.text('HallName'), store.text('HallKey'), localStorage.getItem('ZampoVistalunga/hallname')];
+        })(),
         items: Object.keys(localStorage),
       };
     });
@@ -221,8 +230,10 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       'KeysLeft',
       'KeysRight',
       'KeysHit',
+      'HallKey',
+      'HallName',
     ]);
-    assert.deepEqual(outcome.desktopOnly, ['Fullscreen']);
+    assert.deepEqual(outcome.desktopOnly, ['Fullscreen', 'HallServer']);
     assert.deepEqual(outcome.zoom, { name: 'Zoom', type: 'integer', fallback: 1, min: 1, max: 4, desktop: true, page: true });
     assert.deepEqual(outcome.keysHit, { name: 'KeysHit', type: 'text', fallback: 'Control', desktop: true, page: true });
     assert.deepEqual(outcome.reads, [3, 1, 1, 1, -1, 2, 1, 0, -2147483648]);
@@ -231,8 +242,11 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       'the page keeps no setting named Fullscreen',
       'the page keeps no setting named NoSuchValue',
       'KeysHit holds text, not an integer',
+      'Zoom holds an integer, not text',
+      'the page keeps no setting named HallServer',
       'a settings store needs the engine module',
     ]);
-    assert.deepEqual(outcome.items, ['ZampoVistalunga/HiScoreA']);
+    assert.deepEqual(outcome.texts, ['old', 'Pia B.', '', null]);
+    assert.deepEqual(outcome.items.sort(), ['ZampoVistalunga/HallName', 'ZampoVistalunga/HiScoreA']);
   });
 });

@@ -1,0 +1,153 @@
+// The "Hall of fame" window, on a page a hall serves: the board of each
+// variant, best first, each entry's rank, player, score, date and length,
+// with Watch, which fetches the entry's record from the hall and plays it in
+// the page's device view (web/src/watch.js). Every text, the players' names
+// above all, is set as text.
+import { loadWatch } from './records_list.js';
+
+const variants = ['A', 'B'];
+
+// 61234 ms as "1:01".
+function length(ms) {
+  const seconds = Math.floor(Number(ms) / 1000);
+  if (!Number.isFinite(seconds)) return '';
+  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+}
+
+// "2026-12-19T21:30:05.123Z" as "2026-12-19 21:30:05 UTC".
+function date(submitted) {
+  return String(submitted ?? '')
+    .replace('T', ' ')
+    .replace(/\.\d+/, '')
+    .replace(/Z$/, ' UTC');
+}
+
+function button(text, className, action) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = `records-button ${className}`;
+  b.textContent = text;
+  b.addEventListener('click', action);
+  return b;
+}
+
+export class HallBoard {
+  // hall: the page's Hall (web/src/hall.js). context(): what a watch is given
+  // (watch.js's context). showMessage(text): for a record that cannot be had.
+  constructor({ hall, context = () => ({}), showMessage = async () => {}, parent = document.body, limit = 20 }) {
+    this.hall = hall;
+    this.context = context;
+    this.showMessage = showMessage;
+    this.parent = parent;
+    this.limit = limit;
+    const frame = document.createElement('div');
+    frame.className = 'window records hall-board';
+    frame.setAttribute('role', 'dialog');
+    frame.setAttribute('aria-label', 'Hall of fame');
+    frame.hidden = true;
+    const caption = document.createElement('div');
+    caption.className = 'window-caption';
+    caption.textContent = 'Hall of fame';
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'window-close';
+    close.setAttribute('aria-label', 'Close');
+    close.textContent = '\u00d7';
+    close.addEventListener('click', () => this.hide());
+    caption.append(close);
+    const client = document.createElement('div');
+    client.className = 'records-client';
+    this.sections = new Map();
+    for (const variant of variants) {
+      const title = document.createElement('p');
+      title.className = 'records-report-title';
+      title.textContent = `Game ${variant}`;
+      const status = document.createElement('p');
+      status.className = 'records-status';
+      const scroller = document.createElement('div');
+      scroller.className = 'records-scroller';
+      const table = document.createElement('table');
+      table.className = 'records-table';
+      table.dataset.variant = variant;
+      const head = table.createTHead().insertRow();
+      for (const text of ['Rank', 'Player', 'Score', 'Date', 'Length', '']) {
+        const cell = document.createElement('th');
+        cell.textContent = text;
+        head.append(cell);
+      }
+      const body = table.createTBody();
+      scroller.append(table);
+      client.append(title, status, scroller);
+      this.sections.set(variant, { status, body });
+    }
+    frame.addEventListener('keydown', (event) => {
+      event.stopPropagation();
+      if (event.key === 'Escape') this.hide();
+    });
+    frame.append(caption, client);
+    this.element = frame;
+    this.closeButton = close;
+    parent.append(frame);
+  }
+
+  get shown() {
+    return !this.element.hidden;
+  }
+
+  async show() {
+    this.element.hidden = false;
+    this.parent.append(this.element);
+    this.closeButton.focus();
+    await this.refresh();
+  }
+
+  hide() {
+    this.element.hidden = true;
+  }
+
+  async refresh() {
+    const watch = await loadWatch();
+    await Promise.all(
+      variants.map(async (variant) => {
+        const { status, body } = this.sections.get(variant);
+        let entries;
+        try {
+          entries = await this.hall.board(variant, this.limit);
+        } catch (error) {
+          body.replaceChildren();
+          status.textContent = error.message;
+          return;
+        }
+        status.textContent = entries.length === 0 ? 'No game on this board yet.' : '';
+        body.replaceChildren(...entries.map((entry) => this.#row(entry, watch)));
+      }),
+    );
+  }
+
+  #row(entry, watch) {
+    const row = document.createElement('tr');
+    row.dataset.id = String(entry.id);
+    const cells = [entry.rank, entry.name, entry.score, date(entry.submitted), length(entry.duration_ms)];
+    for (const text of cells) row.insertCell().textContent = String(text ?? '');
+    const actions = row.insertCell();
+    actions.className = 'records-actions';
+    if (watch) actions.append(button('Watch', 'records-watch', () => this.#watch(watch, entry.id)));
+    return row;
+  }
+
+  async #watch(watch, id) {
+    let text;
+    try {
+      text = await this.hall.record(id);
+    } catch (error) {
+      await this.showMessage(error.message);
+      return;
+    }
+    this.hide();
+    try {
+      await watch(this.context(), text);
+    } catch (error) {
+      console.error('watch:', error);
+    }
+  }
+}
