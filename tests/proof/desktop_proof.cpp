@@ -96,8 +96,9 @@ std::string start_text(std::int64_t epoch_ms) {
   return text;
 }
 
-// What the device shows: its state values that both front ends can read,
-// then every visible element, with the picture it shows where that is not its own.
+// What the device shows (after the window's title, which says paused and
+// muted): its state values that both front ends can read, then every visible
+// element, with the picture it shows where that is not its own.
 std::string shown(const Device& d) {
   std::string line;
   for (const int v : {d.GameMode, int(d.GameRunning), int(d.LidOpen), int(d.ControlsEnabled), int(d.HitArmed), d.Score,
@@ -177,8 +178,9 @@ int main(int argc, char** argv) {
   bool record_finished = false;
 
   DeviceController* controller_ptr = nullptr;
+  const GameWindow* window_ptr = nullptr;
   const auto dump = [&](const std::string& what) {
-    lines.push_back(what + " |" + shown(controller_ptr->device()));
+    lines.push_back(what + " | " + window_ptr->windowTitle().toStdString() + " |" + shown(controller_ptr->device()));
     if (record_finished && final_line.empty()) final_line = lines.back();
   };
   ScheduledTimerHost timers(clock, [&](const ScheduledTimerHost::Delivery& d, const TimerHost::Tick& tick) {
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
   std::array<QImage, ElementCount> no_images{};
   const PictureSet pictures = PictureSet::from_images(no_images);
   GameWindow window(pictures);
+  window_ptr = &window;
   WidgetWindowHost window_host(window, [&window] { return window.zoom(); });
   replay::RecorderHooks hooks{[&clock] { return clock.now_ms * 1000; },
                               [&clock] { return start_text(clock.epoch_ms()); }, kProgramVersion,

@@ -11,8 +11,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The page's driver starts from the same time (web/tests/e2e/proof.test.mjs).
 "$driver" "$script" "$out" 1797674400000
-# The state values of a line: game mode, running, lid open, controls, HIT armed, score, misses, place, high scores.
-value() { grep -m1 "^$1 " "$out/states.txt" | awk -F' [|]' '{print $2}' | awk -v n="$2" '{print $n}'; }
+# The state values of a line (after its event and the window title): game mode, running, lid open, controls, HIT armed, score, misses, place, high scores.
+value() { grep -m1 "^$1 " "$out/states.txt" | awk -F' [|]' '{print $3}' | awk -v n="$2" '{print $n}'; }
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -121,7 +121,7 @@ function takeTheTimers() {
   };
   proof.shown = shown;
   proof.dump = (what) => {
-    proof.lines.push(`${what} |${shown()}`);
+    proof.lines.push(`${what} | ${document.title} |${shown()}`);
     if (proof.finalLine === null && !engine.recording && proof.wasRecording) proof.finalLine = proof.lines.at(-1);
     proof.wasRecording = engine.recording;
   };
@@ -141,8 +141,11 @@ function takeTheTimers() {
     if (proof.pending) proof.dump(`${proof.pending.at} tick ${proof.pending.id}`);
     proof.pending = null;
   };
-  // Once now, so that the engine names the wake-up it wants (nothing is due at this time).
+  // Once now, so that the engine names the wake-up it wants; nothing may be
+  // due yet, or this tick would come before the script's first event here and
+  // after it on the desktop.
   run();
+  if (proof.lines.length > 0) throw new Error(`a tick was due at PLAY: ${proof.lines[0]}`);
   // The ticks due before t, each at its own time; then the clock stands at t.
   proof.runBefore = (t) => {
     for (;;) {
@@ -347,7 +350,7 @@ test('one script: the same screens after every handler and the same record on th
     }, desktop.record);
     assert.deepEqual(watched.said, []);
     assert.ok(watched.ended, 'the replay reached its end');
-    assert.equal(watched.line, desktop.finalLine.split(' |').at(-1));
+    assert.equal(watched.line, desktop.finalLine.split(' |').at(-1), 'the screen at the end of the watched record');
     assert.equal(watched.result.score, Number(/ score (\d+)\n?$/.exec(desktop.record)[1]));
   } finally {
     await page.browser.close();
