@@ -1,5 +1,5 @@
-// The desktop and the page are one program: one input script
-// (tests/proof/game.script) played through the desktop program's windows
+// The desktop and the page are one program: each input script of
+// tests/proof/ (game.script, controller.script) played through the desktop program's windows
 // (tests/proof/desktop_proof) and through this page, each on a clock that
 // moves only from one handler to the next from the same start, must show the
 // same screen and state values after every event and every tick, and make
@@ -24,7 +24,8 @@ import { eventKeyCodes } from '../../src/keys.js';
 
 // The wall clock at the script's time 0, in UTC, the zone of both runs.
 const startEpochMs = Date.UTC(2026, 11, 19, 10, 0, 0);
-const scriptFile = path.join(repoRoot, 'tests', 'proof', 'game.script');
+const scriptFolder = path.join(repoRoot, 'tests', 'proof');
+const scripts = fs.readdirSync(scriptFolder).filter((name) => name.endsWith('.script')).sort();
 const nativeBuild = path.resolve(process.env.ZAMPO_NATIVE_BUILD ?? path.join(repoRoot, 'build'));
 const desktopDriver = path.join(nativeBuild, 'tests', 'proof', 'desktop_proof');
 const desktopProgram = path.join(nativeBuild, 'run', 'zampo');
@@ -167,8 +168,9 @@ async function seen(page, type, count) {
   throw new Error(`the page never saw ${type} ${count}`);
 }
 
-// Plays the script in a fresh page; resolves with its lines, its final line and its record.
-async function playInThePage(steps) {
+// Plays the script's text in a fresh page, read there by the engine's reader;
+// resolves with its lines, its final line and its records.
+async function playInThePage(text) {
   const server = await startServer({ root: siteRoot });
   const browser = await launchBrowser();
   try {
@@ -176,6 +178,9 @@ async function playInThePage(steps) {
     await page.emulateTimezone('UTC');
     await page.evaluateOnNewDocument(installScriptWorld, startEpochMs);
     await openPage(page, server);
+    const parsed = await page.evaluate((t) => window.zampo.engine.module.parseInputScript(t), text);
+    assert.ok(parsed.ok, parsed.error);
+    const { steps } = parsed;
     await pressPlay(page);
     await page.evaluate(takeTheTimers);
     const box = await page.evaluate(() => {
@@ -186,19 +191,16 @@ async function playInThePage(steps) {
     const count = { keydown: 0, keyup: 0, pointerdown: 0, pointerup: 0, pointermove: 0 };
     // The page's own counts of what it was sent before the script (PLAY's click).
     Object.assign(count, await page.evaluate(() => ({ ...window.seenEvents })));
-    const held = new Set();
     for (const step of steps) {
       await page.evaluate((t) => window.proof.runBefore(t), step.at);
       const point = [box.left + step.x + 0.5, box.top + step.y + 0.5];
       const button = step.button;
       switch (step.kind) {
         case 'key-down':
-          held.add(step.key);
           await page.keyboard.down(puppeteerKey(step.key));
           await seen(page, 'keydown', (count.keydown += 1));
           break;
         case 'key-up':
-          held.delete(step.key);
           await page.keyboard.up(puppeteerKey(step.key));
           await seen(page, 'keyup', (count.keyup += 1));
           break;
@@ -261,7 +263,7 @@ async function playInThePage(steps) {
   }
 }
 
-function playOnTheDesktop() {
+function playOnTheDesktop(scriptFile) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'zampo-proof-'));
   const run = spawnSync(desktopDriver, [scriptFile, out, String(startEpochMs)], {
     encoding: 'utf8',
@@ -288,72 +290,63 @@ function firstDifference(desktop, page) {
   return null;
 }
 
-test('one script: the same screens after every handler and the same record on the desktop and the page', { timeout: 150000 }, async () => {
-  assert.ok(fs.existsSync(desktopDriver), `${desktopDriver} is built with the desktop program (ZAMPO_NATIVE_BUILD names its build)`);
-  const desktop = playOnTheDesktop();
-  const text = fs.readFileSync(scriptFile, 'utf8');
-  // The script, read by the engine's reader in the page.
-  const played = await (async () => {
-    const browser = await launchBrowser();
-    const server = await startServer({ root: siteRoot });
-    try {
-      const page = await newPage(browser);
-      await openPage(page, server);
-      const parsed = await page.evaluate((t) => window.zampo.engine.module.parseInputScript(t), text);
-      assert.ok(parsed.ok, parsed.error);
-      return parsed.steps;
-    } finally {
-      await browser.close();
-      await server.close();
-    }
-  })();
-  const page = await playInThePage(played);
-  try {
-    console.log(`${desktop.lines.length} lines, ${desktop.record.length} bytes of record, final: ${desktop.finalLine.slice(0, 40)}`);
-  assert.equal(page.lines.length, desktop.lines.length, firstDifference(desktop.lines, page.lines) ?? 'line counts');
-    assert.equal(firstDifference(desktop.lines, page.lines), null);
-    assert.equal(page.records.length, 1, 'one game recorded');
-    assert.equal(page.records[0], desktop.record, 'the records, byte for byte');
-    assert.match(desktop.record, /\nend game-over /);
-    assert.equal(page.finalLine, desktop.finalLine);
-
-    // The page's record verifies with the desktop program's --verify.
-    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zampo-proof-')), 'page.replay');
-    fs.writeFileSync(file, page.records[0]);
-    const verify = spawnSync(desktopProgram, ['--verify', file], { encoding: 'utf8', timeout: 30000 });
-    fs.rmSync(path.dirname(file), { recursive: true, force: true });
-    assert.equal(verify.status, 0, verify.stdout + verify.stderr);
-    assert.match(verify.stdout, /\nverified\n?$/);
-
-    // The desktop's record watched in the page: it ends on the screen the desktop showed as its game ended.
-    const watched = await page.page.evaluate(async (recordText) => {
-      const { watchRecord } = await import('/src/watch.js');
-      const { engine, view } = window.zampo;
-      let t = window.scriptClock.get();
-      const said = [];
-      const done = watchRecord(
-        { module: engine.module, view, engine, showMessage: async (m) => said.push(m), now: () => t },
-        recordText,
-      );
-      t += 10 * 60 * 1000; // well past the record's end
-      const bar = document.querySelector('.replay-bar');
-      for (let i = 0; i < 2000 && !bar.classList.contains('ended'); i++) await new Promise((r) => setTimeout(r, 5));
-      let line = '';
-      for (const e of engine.elements) {
-        if (!view.engine.visible(e.id)) continue;
-        const picture = view.engine.picture(e.id);
-        line += ` ${e.id}`;
-        if (picture !== e.id) line += `:${picture}`;
-      }
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
-      return { ended: bar.classList.contains('ended'), line, said, result: await done };
-    }, desktop.record);
-    assert.deepEqual(watched.said, []);
-    assert.ok(watched.ended, 'the replay reached its end');
-    assert.equal(watched.line, desktop.finalLine.split(' |').at(-1), 'the screen at the end of the watched record');
-    assert.equal(watched.result.score, Number(/ score (\d+)\n?$/.exec(desktop.record)[1]));
-  } finally {
-    await page.browser.close();
-    await page.server.close();
-  }
+test('the scripts are there', { timeout: 5000 }, () => {
+  assert.deepEqual(scripts, ['controller.script', 'game.script']);
 });
+
+for (const name of scripts) {
+  test(`${name}: the same screens after every handler and the same record on the desktop and the page`, { timeout: 150000 }, async () => {
+    assert.ok(fs.existsSync(desktopDriver), `${desktopDriver} is built with the desktop program (ZAMPO_NATIVE_BUILD names its build)`);
+    const scriptFile = path.join(scriptFolder, name);
+    const desktop = playOnTheDesktop(scriptFile);
+    const page = await playInThePage(fs.readFileSync(scriptFile, 'utf8'));
+    try {
+      console.log(`${desktop.lines.length} lines, a record of ${desktop.record.length} bytes`);
+      assert.equal(page.lines.length, desktop.lines.length, firstDifference(desktop.lines, page.lines) ?? 'line counts');
+      assert.equal(firstDifference(desktop.lines, page.lines), null);
+      assert.equal(page.records.length, 1, 'one game recorded');
+      assert.equal(page.records[0], desktop.record, 'the records, byte for byte');
+      assert.match(desktop.record, /\nend (game-over|acl) /);
+      assert.equal(page.finalLine, desktop.finalLine);
+
+      // The page's record verifies with the desktop program's --verify.
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zampo-proof-')), 'page.replay');
+      fs.writeFileSync(file, page.records[0]);
+      const verify = spawnSync(desktopProgram, ['--verify', file], { encoding: 'utf8', timeout: 30000 });
+      fs.rmSync(path.dirname(file), { recursive: true, force: true });
+      assert.equal(verify.status, 0, verify.stdout + verify.stderr);
+      assert.match(verify.stdout, /\nverified\n?$/);
+
+      // The desktop's record watched in the page: it ends on the screen the desktop showed as its game ended.
+      const watched = await page.page.evaluate(async (recordText) => {
+        const { watchRecord } = await import('/src/watch.js');
+        const { engine, view } = window.zampo;
+        let t = window.scriptClock.get();
+        const said = [];
+        const done = watchRecord(
+          { module: engine.module, view, engine, showMessage: async (m) => said.push(m), now: () => t },
+          recordText,
+        );
+        t += 10 * 60 * 1000; // well past the record's end
+        const bar = document.querySelector('.replay-bar');
+        for (let i = 0; i < 2000 && !bar.classList.contains('ended'); i++) await new Promise((r) => setTimeout(r, 5));
+        let line = '';
+        for (const e of engine.elements) {
+          if (!view.engine.visible(e.id)) continue;
+          const picture = view.engine.picture(e.id);
+          line += ` ${e.id}`;
+          if (picture !== e.id) line += `:${picture}`;
+        }
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+        return { ended: bar.classList.contains('ended'), line, said, result: await done };
+      }, desktop.record);
+      assert.deepEqual(watched.said, []);
+      assert.ok(watched.ended, 'the replay reached its end');
+      assert.equal(watched.line, desktop.finalLine.split(' |').at(-1), 'the screen at the end of the watched record');
+      assert.equal(watched.result.score, Number(/ score (\d+)\n?$/.exec(desktop.record)[1]));
+    } finally {
+      await page.browser.close();
+      await page.server.close();
+    }
+  });
+}
