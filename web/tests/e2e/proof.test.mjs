@@ -1,5 +1,5 @@
 // The desktop and the page are one program: each input script of
-// tests/proof/ (game.script, controller.script) played through the desktop program's windows
+// tests/proof/ (game.script, controller.script, buttons.script) played through the desktop program's windows
 // (tests/proof/desktop_proof) and through this page, each on a clock that
 // moves only from one handler to the next from the same start, must show the
 // same screen and state values after every event and every tick, and make
@@ -291,7 +291,7 @@ function firstDifference(desktop, page) {
 }
 
 test('the scripts are there', { timeout: 5000 }, () => {
-  assert.deepEqual(scripts, ['controller.script', 'game.script']);
+  assert.deepEqual(scripts, ['buttons.script', 'controller.script', 'game.script']);
 });
 
 for (const name of scripts) {
