@@ -151,6 +151,9 @@ std::vector<Step> parse(std::string_view text) {
           wanted = 4;
         }
         if (step.kind == Kind::PointerMove) {
+          // A browser sends no move for a pointer that stays where it is.
+          if (pointer == std::pair(step.x, step.y))
+            fail("the pointer is at " + std::to_string(step.x) + " " + std::to_string(step.y) + " already");
           pointer = std::pair(step.x, step.y);
         } else if (pointer != std::pair(step.x, step.y)) {
           fail("the pointer is not at " + std::to_string(step.x) + " " + std::to_string(step.y) +

@@ -10,7 +10,8 @@
 //   1300 key-up Control         and released
 //   1400 pad-down Start         a game controller's button (Start, Back, Guide,
 //   1500 pad-up Start           South, East, DpadLeft, DpadRight) on pad 0
-//   1600 pointer-move 190 300   the pointer at a device pixel, no button held
+//   1600 pointer-move 190 300   the pointer moved to a device pixel (another than
+//                               the one it is at)
 //   1700 pointer-down 190 300   the left button pressed there (or: ... right)
 //   1800 pointer-up 190 300     and released (a press and a release come
 //                               where the last pointer-move put the pointer)

@@ -202,8 +202,11 @@ int main(int argc, char** argv) {
                               [](const std::string& why) { std::fprintf(stderr, "not recorded: %s\n", why.c_str()); }};
   DeviceController controller({day_clock, random, sound, settings, window_host, &timers, {}, &random, hooks});
   controller_ptr = &controller;
-  controller.report_error = [](QWidget*, const QString& text) {
+  // The page would show what a handler raises in a box; here it fails the run.
+  bool raised = false;
+  controller.report_error = [&raised](QWidget*, const QString& text) {
     std::fprintf(stderr, "a handler raised: %s\n", qPrintable(text));
+    raised = true;
   };
   window.attach(controller);
   controller.form_create();
@@ -263,13 +266,16 @@ int main(int argc, char** argv) {
   }
   controller.end_recording();
 
-  std::ofstream(out + "/states.txt", std::ios::binary) << [&] {
-    std::string all;
-    for (const auto& l : lines) all += l + '\n';
-    return all;
-  }();
+  std::ofstream states(out + "/states.txt", std::ios::binary);
+  for (const auto& l : lines) states << l << '\n';
   std::ofstream(out + "/record.replay", std::ios::binary) << record_text;
   std::ofstream(out + "/final.txt", std::ios::binary) << final_line << '\n';
+  states.close();
+  if (!states) {
+    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+    return 1;
+  }
   std::printf("%zu lines, a record of %zu bytes\n", lines.size(), record_text.size());
-  return record_text.empty() ? 1 : 0;
+  // Every script plays a game: one that made no record has gone wrong.
+  return record_text.empty() || raised ? 1 : 0;
 }

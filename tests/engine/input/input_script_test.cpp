@@ -59,6 +59,7 @@ TEST(InputScript, RefusesALineWithItsNumber) {
       {"10 pointer-down 5 6\n", "line 1: the pointer is not at 5 6: move it there first"},
       {"10 pointer-move 5 6\n20 pointer-up 5 7\n", "line 2: the pointer is not at 5 7: move it there first"},
       {"10 focus-out now\n", "line 1: more words than the event takes"},
+      {"10 pointer-move 5 6\n20 pointer-move 5 6\n", "line 2: the pointer is at 5 6 already"},
   };
   for (const auto& c : cases) {
     try {
