@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "ports.h"
+#include "product/product.h"
+#include "view/fit.h"
 
 namespace zampo {
 
@@ -13,23 +15,24 @@ namespace zampo {
 // device pixel stays as it was.
 class WidgetWindowHost : public WindowHost {
  public:
-  explicit WidgetWindowHost(QWidget& window, int zoom = 1) : WidgetWindowHost(window, [zoom] { return zoom; }) {}
-  // A window whose zoom may change: zoom gives the one in use.
-  WidgetWindowHost(QWidget& window, std::function<int()> zoom) : window_(window), zoom_(std::move(zoom)) {}
+  explicit WidgetWindowHost(QWidget& window, int zoom = 1)
+      : WidgetWindowHost(window, [zoom] { return kDeviceWidth * zoom; }) {}
+  // A window whose size may change: shown_width gives the device's width on the screen now.
+  WidgetWindowHost(QWidget& window, std::function<int()> shown_width)
+      : window_(window), shown_width_(std::move(shown_width)) {}
   int left() const override { return down(window_.x()); }
   int top() const override { return down(window_.y()); }
-  void set_left(int left) override { window_.move(left * zoom_() + rest(window_.x()), window_.y()); }
-  void set_top(int top) override { window_.move(window_.x(), top * zoom_() + rest(window_.y())); }
+  void set_left(int left) override { window_.move(up(left) + rest(window_.x()), window_.y()); }
+  void set_top(int top) override { window_.move(window_.x(), up(top) + rest(window_.y())); }
 
  private:
-  int down(int v) const {
-    const int zoom = zoom_();
-    return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom);
-  }
-  int rest(int v) const { return v - down(v) * zoom_(); }
+  int down(int v) const { return device_position(v, kDeviceWidth, shown_width_()); }
+  // The first screen pixel of device pixel p.
+  int up(int p) const { return first_shown(p, kDeviceWidth, shown_width_()); }
+  int rest(int v) const { return v - up(down(v)); }
 
   QWidget& window_;
-  std::function<int()> zoom_;
+  std::function<int()> shown_width_;
 };
 
 }  // namespace zampo

@@ -79,8 +79,8 @@ SharpAxis sharp_axis(int device_length, int shown_length, int zoom) {
     for (int p = first; p <= last; ++p) {
       const std::int64_t overlap = std::min(to, (p + 1) * block) - std::max(from, p * block);
       // The last pixel takes what rounding left, so the weights add up exactly.
-      const int w = p == last ? kSharpWeightOne - given
-                              : static_cast<int>((overlap * kSharpWeightOne + repeated / 2) / repeated);
+      const int w =
+          p == last ? kSharpWeightOne - given : static_cast<int>((overlap * kSharpWeightOne + repeated / 2) / repeated);
       axis.weight.push_back(w);
       given += w;
     }

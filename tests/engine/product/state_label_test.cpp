@@ -34,8 +34,8 @@ TEST(StateLabel, LiesOnTheCaseOverNoElement) {
   EXPECT_GE(p.height, kStateLabelLetterHeight);
   for (const ElementSpec& e : kElements) {
     if (&e == &element_info(Im_Base)) continue;  // the photograph it is drawn on
-    const bool meets = p.left < e.left + e.width && e.left < p.left + p.width && p.top < e.top + e.height &&
-                       e.top < p.top + p.height;
+    const bool meets =
+        p.left < e.left + e.width && e.left < p.left + p.width && p.top < e.top + e.height && e.top < p.top + p.height;
     EXPECT_FALSE(meets) << e.name << " at " << e.left << "," << e.top << " " << e.width << "x" << e.height;
   }
 }

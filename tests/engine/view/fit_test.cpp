@@ -91,8 +91,8 @@ TEST(Fit, AChangeReachesExactlyTheShownPixelsThatReadIt) {
       const Span span = shown_span(from, to, device, shown);
       for (int i = 0; i < shown; ++i) {
         const bool reads = a.first[i] < to && a.first[i] + a.count[i] > from;
-        EXPECT_EQ(reads, i >= span.first && i < span.end) << device << "->" << shown << " change " << from << ".."
-                                                          << to << " shown pixel " << i;
+        EXPECT_EQ(reads, i >= span.first && i < span.end)
+            << device << "->" << shown << " change " << from << ".." << to << " shown pixel " << i;
       }
     }
   }
