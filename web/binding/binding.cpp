@@ -18,6 +18,7 @@
 #include "browser_ports.h"
 #include "device/device.h"
 #include "input/input_layer.h"
+#include "input/touch_targets.h"
 #include "keys/key_map.h"
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
@@ -398,6 +399,13 @@ class WebDevice {
   void pointerDown(int x, int y, int button, int shift) {
     input_.pointer().down(hit(x, y), to_button(button), to_shift(shift), x, y);
   }
+  // A finger's press: the element its touch target gives (input/touch_targets.h), size device pixels across.
+  void touchPointerDown(int x, int y, int shift, double size) {
+    input_.pointer().down(touch_target(device_.display(), x, y, size).element, MouseButton::Left, to_shift(shift), x,
+                          y);
+  }
+  // The key a finger at x, y holds (the pad's halves, HIT), 0 for none.
+  int touchKey(int x, int y, double size) const { return touch_target(device_.display(), x, y, size).key; }
   void pointerUp(int x, int y, int button, int shift) { input_.pointer().up(to_button(button), to_shift(shift), x, y); }
   void pointerMove(int x, int y, int shift) { input_.pointer().move(hit(x, y), to_shift(shift), x, y); }
   // The keyboard: key is the page's number for a physical key, code the virtual-key code it plays. A repeat is the
@@ -683,6 +691,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("resetHiscores", &WebDevice::resetHiscores)
       .function("pointerDown", &WebDevice::pointerDown)
       .function("pointerUp", &WebDevice::pointerUp)
+      .function("touchPointerDown", &WebDevice::touchPointerDown)
+      .function("touchKey", &WebDevice::touchKey)
       .function("pointerMove", &WebDevice::pointerMove)
       .function("keyPress", &WebDevice::keyPress)
       .function("keyRepeat", &WebDevice::keyRepeat)

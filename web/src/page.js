@@ -15,7 +15,7 @@ import { watchViewport } from './zoom.js';
 import { SharpScaler, shownSize, sizeCanvas } from './fit.js';
 import { drawStateLabel, labelRect } from './state_label.js';
 import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
-import { TouchPad } from './touch.js';
+import { TouchPad, touchTargetSize } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
 import {
@@ -166,7 +166,13 @@ function wireMouse(canvas, engine) {
   canvas.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary) return;
     canvas.setPointerCapture(event.pointerId);
-    engine.pointerDown(...devicePoint(canvas, event), event.button, shiftBits(event));
+    // A finger presses what its touch target gives (touch.js), the mouse what lies under it.
+    if (event.pointerType === 'touch') {
+      const size = touchTargetSize(canvas.getBoundingClientRect());
+      engine.touchPointerDown(...devicePoint(canvas, event), shiftBits(event), size);
+    } else {
+      engine.pointerDown(...devicePoint(canvas, event), event.button, shiftBits(event));
+    }
   });
   // Another button pressed or released while one is held comes as a move with new buttons.
   canvas.addEventListener('pointermove', (event) => {
@@ -351,7 +357,7 @@ async function main() {
     menu.open(event.clientX, event.clientY);
   });
 
-  new TouchPad(canvas, engine, engine.elements);
+  new TouchPad(canvas, engine);
   const gamepad = new GamepadInput(engine);
   // A controller's GAME A and GAME B are a click on the button, taken while the page would take one.
   engine.takesClicks = () =>
