@@ -10,6 +10,7 @@
 #include "game_window.h"
 #include "product/state_label.h"
 #include "sharp_scale.h"
+#include "window_host.h"
 
 using namespace zampo;
 
@@ -154,6 +155,22 @@ class FitTest : public QObject {
     // Just left of the button is the photograph.
     QTest::mouseClick(&fit.window, Qt::LeftButton, {}, QPoint(first_shown(a.left, 380, shown.width()) - 1, at.y()));
     QCOMPARE(int(pressed), int(Im_Base));
+  }
+
+  // At a fitted size the window is placed in device pixels too: a drag keeps the pointer on its device pixel.
+  void theWindowMovesByDevicePixelsAtTheFit() {
+    Shown fit(kZoomFit, QSize(1920, 1050));
+    WidgetWindowHost host(fit.window, [&fit] { return fit.window.shown_size().width(); });
+    const int width = fit.window.shown_size().width();
+    for (const int left : {0, 1, 7, 100, 333, -5, -381}) {
+      host.set_left(left);
+      QCOMPARE(host.left(), left);
+      // Within that device pixel's own screen pixels (one or two at this size).
+      QVERIFY(fit.window.x() >= first_shown(left, 380, width));
+      QVERIFY(fit.window.x() < first_shown(left + 1, 380, width));
+    }
+    host.set_top(50);
+    QCOMPARE(host.top(), 50);
   }
 
   // The label sits in its place on the case at every size, and goes with nothing else drawn.
