@@ -6,6 +6,7 @@
 // are the engine's, the same as the desktop's.
 
 import { device } from './engine_tables.js';
+import { screenScale } from './zoom.js';
 
 // The shown size in screen pixels ({width, height, zoom, whole}) for a
 // viewport in CSS pixels at ratio dpr. stored: the stored Zoom (0 fit, 1..4, or null).
@@ -14,9 +15,8 @@ export function shownSize(module, viewportW, viewportH, dpr, stored, range) {
   const screenH = Math.max(1, Math.floor(viewportH * dpr));
   const fit = module.fittedSize(screenW, screenH);
   if (Number.isInteger(stored) && stored >= 1 && stored >= range.min && stored <= range.max) {
-    // A whole zoom keeps its pixels whole on the screen: round(zoom × ratio) screen pixels each.
-    const per = Math.max(1, Math.round(stored * dpr));
-    const whole = module.wholeZoomSize(per);
+    // A whole zoom keeps its pixels whole on the screen: round(zoom × ratio) screen pixels each (zoom.js).
+    const whole = module.wholeZoomSize(screenScale(stored, dpr));
     if (whole.width <= screenW && whole.height <= screenH) return { ...whole, whole: true };
   }
   const whole = fit.width === device.width * fit.zoom && fit.height === device.height * fit.zoom;
@@ -26,6 +26,15 @@ export function shownSize(module, viewportW, viewportH, dpr, stored, range) {
 // The device pixel under the middle of a shown pixel, along one axis (the engine's rule).
 export function devicePosition(shown, deviceLength, shownLength) {
   return Math.floor(((2 * shown + 1) * deviceLength) / (2 * shownLength));
+}
+
+// The device pixel [x, y] under a point of the page (CSS pixels): the one
+// under the middle of the canvas pixel there, as the desktop's window takes it.
+export function canvasDevicePoint(canvas, clientX, clientY) {
+  const box = canvas.getBoundingClientRect();
+  const shownX = Math.floor(((clientX - box.left) * canvas.width) / box.width);
+  const shownY = Math.floor(((clientY - box.top) * canvas.height) / box.height);
+  return [devicePosition(shownX, device.width, canvas.width), devicePosition(shownY, device.height, canvas.height)];
 }
 
 // The shown pixels [first, end) a change of device pixels [from, to) reaches.

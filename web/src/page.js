@@ -12,7 +12,7 @@ import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
 import { watchViewport } from './zoom.js';
-import { SharpScaler, shownSize, sizeCanvas } from './fit.js';
+import { SharpScaler, canvasDevicePoint, shownSize, sizeCanvas } from './fit.js';
 import { drawStateLabel, labelRect } from './state_label.js';
 import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
 import { TouchPad, touchTargetSize } from './touch.js';
@@ -155,11 +155,7 @@ export class DeviceView {
 // only the first finger presses (the others play on the touch pad).
 // ---------------------------------------------------------------------------
 export function devicePoint(canvas, event) {
-  const box = canvas.getBoundingClientRect();
-  return [
-    Math.floor(((event.clientX - box.left) * deviceWidth) / box.width),
-    Math.floor(((event.clientY - box.top) * deviceHeight) / box.height),
-  ];
+  return canvasDevicePoint(canvas, event.clientX, event.clientY);
 }
 
 function wireMouse(canvas, engine) {

@@ -9,6 +9,7 @@
 // mouse never acts on these areas.
 
 import { device } from './engine_tables.js';
+import { canvasDevicePoint } from './fit.js';
 
 // The side of a touch target: 48 CSS px, Material Design's minimum touch
 // target (48 x 48 dp), larger than Apple's 44 pt.
@@ -34,10 +35,8 @@ export class TouchPad {
   }
 
   #codeOf(touch) {
-    const rect = this.canvas.getBoundingClientRect();
-    const x = Math.floor(((touch.clientX - rect.left) * device.width) / rect.width);
-    const y = Math.floor(((touch.clientY - rect.top) * device.height) / rect.height);
-    return this.engine.touchKey(x, y, touchTargetSize(rect));
+    const [x, y] = canvasDevicePoint(this.canvas, touch.clientX, touch.clientY);
+    return this.engine.touchKey(x, y, touchTargetSize(this.canvas.getBoundingClientRect()));
   }
 
   // A touch that starts on an area holds its key; sliding to the pad's other
