@@ -15,6 +15,7 @@
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "product/state_label.h"
 #include "record_files.h"
 #include "replay/player.h"
 #include "replay/replayer.h"
@@ -165,6 +166,8 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
     }
     Form1.setWindowTitle(
         replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
+    Form1.set_state_label(
+        QString::fromStdString(state_label_text({player.paused(), muted, true, player.elapsed(), player.total()})));
     if (player.ended() && !ended) {
       if (const auto m = player.mismatch()) {
         std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());

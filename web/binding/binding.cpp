@@ -18,10 +18,12 @@
 #include "browser_ports.h"
 #include "device/device.h"
 #include "input/input_layer.h"
+#include "input/touch_targets.h"
 #include "keys/key_map.h"
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
 #include "pause/pause_gate.h"
+#include "product/state_label.h"
 #include "replay/delivery.h"
 #include "replay/player.h"
 #include "replay/record_names.h"
@@ -31,6 +33,8 @@
 #include "replay/verify_report.h"
 #include "settings/hall_values.h"
 #include "settings/setting_specs.h"
+#include "view/fit.h"
+#include "view/outline.h"
 
 namespace zampo::web {
 
@@ -98,6 +102,53 @@ constexpr ShiftState to_shift(int bits) {
 bool valid(int id) { return id >= 0 && id < ElementCount; }
 
 }  // namespace
+
+// The device's shown size (see view/fit.h): {width, height, zoom}.
+val shown_size_value(const ShownSize& size) {
+  val out = val::object();
+  out.set("width", size.width);
+  out.set("height", size.height);
+  out.set("zoom", size.zoom);
+  return out;
+}
+val fitted_size_value(int width, int height) { return shown_size_value(fitted_size(width, height)); }
+val whole_zoom_size_value(int zoom) { return shown_size_value(whole_zoom_size(zoom)); }
+
+// One axis of the sharp scale, as Int32Arrays: {first, count, start, weight, one}.
+val sharp_axis_value(int device_length, int shown_length, int zoom) {
+  const SharpAxis axis = sharp_axis(device_length, shown_length, zoom);
+  const auto array = [](const std::vector<int>& v) {
+    val out = val::global("Int32Array").new_(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) out.set(i, v[i]);
+    return out;
+  };
+  val out = val::object();
+  out.set("first", array(axis.first));
+  out.set("count", array(axis.count));
+  out.set("start", array(axis.start));
+  out.set("weight", array(axis.weight));
+  out.set("one", kSharpWeightOne);
+  return out;
+}
+
+// Which pixels of the photograph lie outside the device (view/outline.h): a
+// Uint8Array of 1 outside, 0 on the device, from the photograph's RGBA bytes.
+val outside_device_value(val rgba, int width, int height) {
+  const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height, 0);
+  for (std::size_t i = 0; i < grey.size() && i * 4 + 2 < bytes.size(); ++i)
+    grey[i] = static_cast<std::uint8_t>(grey_level(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2]));
+  const std::vector<std::uint8_t> outside = outside_device(grey, width, height);
+  val out = val::global("Uint8Array").new_(outside.size());
+  out.call<void>("set", val(emscripten::typed_memory_view(outside.size(), outside.data())));
+  return out;
+}
+
+// The label on the device's case (product/state_label.h); empty when it says nothing.
+std::string state_label_value(bool paused, bool muted, bool replay, double elapsed_ms, double total_ms) {
+  const auto ms = [](double v) { return v > 0 ? static_cast<std::uint64_t>(v) : std::uint64_t{0}; };
+  return state_label_text({paused, muted, replay, ms(elapsed_ms), ms(total_ms)});
+}
 
 // The element table: one plain object per element, in drawing order.
 val element_table() {
@@ -357,6 +408,13 @@ class WebDevice {
   void pointerDown(int x, int y, int button, int shift) {
     input_.pointer().down(hit(x, y), to_button(button), to_shift(shift), x, y);
   }
+  // A finger's press: the element its touch target gives (input/touch_targets.h), size device pixels across.
+  void touchPointerDown(int x, int y, int shift, double size) {
+    input_.pointer().down(touch_target(device_.display(), x, y, size).element, MouseButton::Left, to_shift(shift), x,
+                          y);
+  }
+  // The key a finger at x, y holds (the pad's halves, HIT), 0 for none.
+  int touchKey(int x, int y, double size) const { return touch_target(device_.display(), x, y, size).key; }
   void pointerUp(int x, int y, int button, int shift) { input_.pointer().up(to_button(button), to_shift(shift), x, y); }
   void pointerMove(int x, int y, int shift) { input_.pointer().move(hit(x, y), to_shift(shift), x, y); }
   // The keyboard: key is the page's number for a physical key, code the virtual-key code it plays. A repeat is the
@@ -588,6 +646,11 @@ class WebPlayer {
 EMSCRIPTEN_BINDINGS(zampo_engine) {
   using namespace zampo::web;
   emscripten::function("elementTable", &element_table);
+  emscripten::function("fittedSize", &fitted_size_value);
+  emscripten::function("wholeZoomSize", &whole_zoom_size_value);
+  emscripten::function("sharpAxis", &sharp_axis_value);
+  emscripten::function("stateLabelText", &state_label_value);
+  emscripten::function("outsideDevice", &outside_device_value);
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
@@ -640,6 +703,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("resetHiscores", &WebDevice::resetHiscores)
       .function("pointerDown", &WebDevice::pointerDown)
       .function("pointerUp", &WebDevice::pointerUp)
+      .function("touchPointerDown", &WebDevice::touchPointerDown)
+      .function("touchKey", &WebDevice::touchKey)
       .function("pointerMove", &WebDevice::pointerMove)
       .function("keyPress", &WebDevice::keyPress)
       .function("keyRepeat", &WebDevice::keyRepeat)

@@ -203,6 +203,14 @@ export class Engine {
   pointerDown(x, y, button, shift) {
     this.#call(() => this.device.pointerDown(x, y, button, shift));
   }
+  // A finger's press, on the element its touch target gives (size: the target's side in device pixels).
+  touchPointerDown(x, y, shift, size) {
+    this.#call(() => this.device.touchPointerDown(x, y, shift, size));
+  }
+  // The key code a finger at x, y holds (the pad's halves, HIT), 0 for none.
+  touchKey(x, y, size) {
+    return this.device.touchKey(x, y, size);
+  }
   pointerUp(x, y, button, shift) {
     this.#call(() => this.device.pointerUp(x, y, button, shift));
   }
