@@ -67,6 +67,7 @@ class Session {
   Display& display() { return device_.display(); }
   const Display& display() const { return device_.display(); }
   SoundService& sound() { return sound_; }
+  const SoundService& sound() const { return sound_; }
 
   // Hears of every pause, resume, mute and unmute (and of the stored mute
   // applied at the creation), with the state after it.

@@ -25,7 +25,6 @@ import {
   photos,
   programVersion,
   settingNames,
-  soundChoices,
   titleSeparator,
 } from './engine_tables.js';
 import { RecordStore } from './records.js';
@@ -292,7 +291,7 @@ async function main() {
   engine.takesClicks = () =>
     !menu.isOpen && !document.querySelector('.message-shade') && (about === null || about.element.hidden);
 
-  const play = async ({ soundMode, soundEnabled }) => {
+  const play = async ({ soundMode }) => {
     if (picturesFailed) throw picturesFailed;
     view.pictures = await pictures;
     view.invalidate(0, 0, deviceWidth, deviceHeight);
@@ -300,21 +299,14 @@ async function main() {
       about = new AboutBox({ photo: await aboutPhoto });
       returnKeysWhenHidden(about.element);
     }
-    try {
-      store.write(settingNames.soundMode, soundMode);
-    } catch {
-      // Shown once by the store; the game plays on.
-    }
-    if (soundEnabled) {
+    // The engine's PLAY: a choice that cannot be stored ends it here (the store has said why), and the launcher stays.
+    const output = engine.chooseSound(soundMode);
+    if (output < 0) return false;
+    if (output > 0) {
       engine.setSoundLibrary(new WebSoundLibrary(await preloadSamples(engine.samplePaths())));
-      // The engine's choice says on which output the sound service starts.
-      if (!engine.startSound(soundChoices[soundMode].outputKind)) {
+      if (!engine.startSound(output)) {
+        // Where the desktop program ends, the page stays on the launcher, with nothing left playing.
         engine.releaseSound();
-        try {
-          store.write(settingNames.soundMode, -1);
-        } catch {
-          // As above.
-        }
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
