@@ -64,6 +64,8 @@ class DeviceController : public QObject {
   bool paused() const { return session_.paused(); }
   bool muted() const { return session_.muted(); }
   void end_recording() { session_.end_recording(); }
+  // The window closes (see Session::close).
+  void close() { session_.close(); }
 
  public slots:
   void form_create() { session_.form_create(); }

@@ -18,6 +18,12 @@ PauseGate::Guard or_plain(PauseGate::Guard guard) {
 
 }  // namespace
 
+std::optional<int> chosen_output(int sound_mode) {
+  if (sound_mode < 0 || sound_mode >= static_cast<int>(std::size(kSoundChoices))) return std::nullopt;
+  const SoundChoice& choice = kSoundChoices[sound_mode];
+  return choice.sound_enabled ? choice.output_kind : 0;
+}
+
 Session::Session(SessionServices s)
     : settings_(s.settings),
       guard_(or_plain(std::move(s.guard))),
@@ -91,11 +97,11 @@ int Session::stored_sound_mode() { return read_setting(settings_, setting::kSoun
 void Session::store_sound_mode(int mode) { write_setting(settings_, setting::kSoundMode, mode); }
 
 std::optional<int> Session::choose_sound(int mode) {
-  if (mode < 0 || mode >= static_cast<int>(std::size(kSoundChoices))) return std::nullopt;
-  const SoundChoice& choice = kSoundChoices[mode];
-  sound_.SoundEnabled = choice.sound_enabled;
+  const std::optional<int> output = chosen_output(mode);
+  if (!output) return std::nullopt;
+  sound_.SoundEnabled = *output != 0;
   store_sound_mode(mode);
-  return choice.sound_enabled ? choice.output_kind : 0;
+  return output;
 }
 
 bool Session::start_sound(int output_kind) {
@@ -119,6 +125,11 @@ void Session::release_sound() {
 
 void Session::end_recording() {
   if (recorder_) recorder_->close();
+}
+
+void Session::close() {
+  end_recording();
+  release_sound();
 }
 
 }  // namespace zampo

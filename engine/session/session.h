@@ -49,6 +49,10 @@ struct SessionServices {
   RepeatTiming repeat = {};
 };
 
+// The output the sound choice at position sound_mode plays on, 0 for the
+// choice without sound; nothing for a position that is no choice.
+std::optional<int> chosen_output(int sound_mode);
+
 // What PLAY came to.
 enum class PlayOutcome {
   NoChoice,     // no sound choice at that position: nothing was done
@@ -123,15 +127,17 @@ class Session {
   bool start_sound(int output_kind);
   // Both steps at once; a failed write of the choice raises.
   PlayOutcome play(int mode);
-  // The window closes: the sound is released (safe when it never started).
+  // The sound is released (safe when it never started).
   void release_sound();
 
   // Both high scores to 0, stored at once.
   void reset_hiscores() { device_.reset_hiscores(); }
 
   bool recording() const { return recorder_ && recorder_->recording(); }
-  // The window closes: a game being recorded ends its record here.
+  // A game being recorded ends its record here (the window, or the page, goes).
   void end_recording();
+  // The window closes: the record of a game in progress ends, then the sound is released.
+  void close();
 
  private:
   void deliver(const replay::Event& input);

@@ -347,8 +347,14 @@ class WebDevice {
 
   // The device's creation and the page's own stored choices (pause when hidden, mute).
   void formCreate() { session_.form_create(); }
-  void resetHiscores() {
-    guard([this] { session_.reset_hiscores(); });
+  // Both high scores to 0, stored; false when a write failed (takeError says why), which ends the handler there.
+  bool resetHiscores() {
+    bool done = false;
+    guard([&] {
+      session_.reset_hiscores();
+      done = true;
+    });
+    return done;
   }
   // The mouse and a finger's press on the device, at device pixels (see PointerCapture). button: 0 left, 1 middle,
   // 2 right, as MouseEvent.button; shift: the bits of to_shift, with the buttons held after the change.
@@ -393,6 +399,12 @@ class WebDevice {
   void runTimers() { timers_.run(); }
   val timerSnapshot() const { return timers_.snapshot(); }
 
+  // The launcher's stored sound choice, -1 when none was made (or it cannot be read: takeError says why).
+  int storedSoundMode() {
+    int mode = -1;
+    guard([&] { mode = session_.stored_sound_mode(); });
+    return mode;
+  }
   // PLAY with the sound choice at position mode: the output the sound service is to start on (0: none), or -1
   // when PLAY ends here (no choice there, or its write failed, whose error takeError gives).
   int chooseSound(int mode) {
@@ -407,6 +419,10 @@ class WebDevice {
     return started;
   }
   void releaseSound() { session_.release_sound(); }
+  // Exit: the record of a game in progress ends (as closed), then the sound is released.
+  void close() {
+    guard([this] { session_.close(); });
+  }
 
   int hitTest(int x, int y) const { return hit(x, y); }
   bool keyDown(int code) const { return session_.input()->down(code); }
@@ -652,9 +668,11 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("recording", &WebDevice::recording)
       .function("runTimers", &WebDevice::runTimers)
       .function("timerSnapshot", &WebDevice::timerSnapshot)
+      .function("storedSoundMode", &WebDevice::storedSoundMode)
       .function("chooseSound", &WebDevice::chooseSound)
       .function("startSound", &WebDevice::startSound)
       .function("releaseSound", &WebDevice::releaseSound)
+      .function("close", &WebDevice::close)
       .function("paused", &WebDevice::paused)
       .function("muted", &WebDevice::muted)
       .function("toggleMute", &WebDevice::toggleMute)

@@ -186,8 +186,9 @@ export class Engine {
   formCreate() {
     this.#call(() => this.device.formCreate());
   }
+  // Both high scores to 0, stored; false when a write failed, which ends Reset Hiscores there.
   resetHiscores() {
-    this.#call(() => this.device.resetHiscores());
+    return this.#call(() => this.device.resetHiscores());
   }
   // The page's events go to the engine's input layer, which holds the keys,
   // repeats them, captures the element a press is on and hands the device
@@ -300,26 +301,26 @@ export class Engine {
     this.sound = library;
     library.setMuted?.(this.muted);
   }
+  // The launcher's stored sound choice, -1 when none was made or it cannot be read (onError hears why).
+  storedSoundMode() {
+    return this.#call(() => this.device.storedSoundMode());
+  }
   // PLAY with the sound choice at position soundMode: the output the sound
   // service is to start on (0: none), or -1 when PLAY ends here (the choice
   // could not be stored; onError has heard why).
   chooseSound(soundMode) {
-    let output = -1;
-    this.#call(() => {
-      output = this.device.chooseSound(soundMode);
-    });
-    return output;
+    return this.#call(() => this.device.chooseSound(soundMode));
   }
   // Starts the sound service on that output; false when the first sample did not load.
   startSound(output) {
-    let started = false;
-    this.#call(() => {
-      started = this.device.startSound(output);
-    });
-    return started;
+    return this.#call(() => this.device.startSound(output));
   }
   releaseSound() {
     this.device.releaseSound();
+  }
+  // Exit: the record of a game in progress ends (as closed), then the sound is released.
+  close() {
+    this.#call(() => this.device.close());
   }
 
   hitTest(x, y) {
@@ -338,12 +339,14 @@ export class Engine {
     return this.elements.find((e) => e.name === name);
   }
 
+  // Runs an entry point and hands on what it changed and raised; returns its answer.
   #call(fn) {
-    fn();
+    const answer = fn();
     const rects = this.device.takeDirty();
     for (let error = this.device.takeError(); error; error = this.device.takeError()) this.onError(error);
     if (rects.length) this.onChange(rects);
     if (this.device.takeStateChange()) this.onState(this.paused, this.muted);
+    return answer;
   }
 }
 

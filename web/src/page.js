@@ -269,13 +269,12 @@ async function main() {
   const menu = new PopupMenu({
     about: () => about?.show(),
     resetHiscores: () => {
-      engine.resetHiscores();
-      beep();
+      // A write that fails ends Reset Hiscores before its beep, as on the desktop.
+      if (engine.resetHiscores()) beep();
     },
     records: () => page.openRecords(),
     exit: async () => {
-      engine.releaseSound();
-      engine.endRecording();
+      engine.close();
       await records.settled();
       location.reload();
     },
@@ -332,13 +331,8 @@ async function main() {
     gamepad.start();
     page.playing = true;
   };
-  let storedSoundMode = -1;
-  try {
-    storedSoundMode = store.read(settingNames.soundMode);
-  } catch {
-    // Shown once by the store; the list starts without a choice.
-  }
-  showLauncher({ storedSoundMode, photo, onPlay: play });
+  // A choice that cannot be read (the store has said why) leaves the list without one.
+  showLauncher({ storedSoundMode: engine.storedSoundMode(), photo, onPlay: play });
   // When the frame with the launcher is drawn, in ms since navigation (for the bench).
   requestAnimationFrame(() => {
     page.launcherDrawn = performance.now();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -30,29 +31,32 @@ using testing::VirtualDayRandom;
 // switch heard and every state the listener was told are kept.
 struct SessionRig {
   explicit SessionRig(bool record = false, bool own_input = false) : recorded(record) {
-    session = std::make_unique<Session>(
-        SessionServices{.timers = timers,
-                        .clock = clock,
-                        .random = recorded ? static_cast<Random&>(day_random) : seeded,
-                        .sound_library = sound_library,
-                        .settings = settings,
-                        .window = window,
-                        .guard =
-                            [this](const std::function<void()>& handler) {
-                              try {
-                                handler();
-                              } catch (const std::exception& e) {
-                                errors.push_back(e.what());
-                              }
-                            },
-                        .mute_output = [this](bool muted) { outputs.push_back(muted); },
-                        .recorded_random = recorded ? &day_random : nullptr,
-                        .recording = {[this] { return timers.now() * 1000; },
-                                      [this] { return day_random.started_at(); },
-                                      "test",
-                                      [this](replay::Record&& r) { records.push_back(std::move(r)); },
-                                      {}},
-                        .input_timers = own_input ? &input_timers : nullptr});
+    session =
+        std::make_unique<Session>(SessionServices{.timers = timers,
+                                                  .clock = clock,
+                                                  .random = recorded ? static_cast<Random&>(day_random) : seeded,
+                                                  .sound_library = sound_library,
+                                                  .settings = settings,
+                                                  .window = window,
+                                                  .guard =
+                                                      [this](const std::function<void()>& handler) {
+                                                        try {
+                                                          handler();
+                                                        } catch (const std::exception& e) {
+                                                          errors.push_back(e.what());
+                                                        }
+                                                      },
+                                                  .mute_output = [this](bool muted) { outputs.push_back(muted); },
+                                                  .recorded_random = recorded ? &day_random : nullptr,
+                                                  .recording = {[this] { return timers.now() * 1000; },
+                                                                [this] { return day_random.started_at(); },
+                                                                "test",
+                                                                [this](replay::Record&& r) {
+                                                                  records.push_back(std::move(r));
+                                                                  calls_at_record.push_back(sound_library.calls.size());
+                                                                },
+                                                                {}},
+                                                  .input_timers = own_input ? &input_timers : nullptr});
     session->set_state_listener([this](bool paused, bool muted) {
       states.push_back(std::string(paused ? "paused" : "running") + (muted ? " muted" : ""));
     });
@@ -71,6 +75,7 @@ struct SessionRig {
   std::vector<bool> outputs;
   std::vector<std::string> states;
   std::vector<replay::Record> records;
+  std::vector<std::size_t> calls_at_record;  // how many sound library calls had been made when each record came
   std::unique_ptr<Session> session;
 
   Session& s() { return *session; }
@@ -407,6 +412,26 @@ TEST(Session, EveryGameIsRecordedFromItsStartToItsEnd) {
   EXPECT_EQ(rig.records[1].variant, 'B');
   EXPECT_EQ(rig.records[1].ending, replay::Ending::Closed);
   for (const auto& r : rig.records) EXPECT_TRUE(replay::verify(r).verified(r)) << r.variant;
+}
+
+TEST(Session, ClosingEndsTheGamesRecordBeforeTheSoundIsReleased) {
+  SessionRig rig(true);
+  rig.s().form_create();
+  ASSERT_EQ(rig.s().play(0), PlayOutcome::Playing);
+  rig.start_game();
+  const std::size_t before = rig.sound_library.calls.size();
+  rig.s().close();
+  ASSERT_EQ(rig.records.size(), 1u);
+  EXPECT_EQ(rig.records[0].ending, replay::Ending::Closed);
+  // The record was handed over before the first sample was freed.
+  EXPECT_EQ(rig.calls_at_record, std::vector<std::size_t>({before}));
+  const auto& calls = rig.sound_library.calls;
+  EXPECT_EQ(static_cast<int>(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end(),
+                                           [](const std::string& c) { return c.rfind("Free ", 0) == 0; })),
+            SoundService::kSampleCount);
+  EXPECT_EQ(calls.back(), "Close");
+  EXPECT_FALSE(rig.s().sound().SoundEnabled);
+  EXPECT_FALSE(rig.s().recording());
 }
 
 TEST(Session, WithoutRecordingNothingIsRecorded) {
