@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "qt_timer_host.h"
 #include "session/session.h"
