@@ -204,8 +204,7 @@ int run_simulator(int argc, char** argv) {
 
   Form1.on_close = [&controller, &records] {
     records.closing();
-    controller.end_recording();
-    controller.release_sound();
+    controller.close();
     QCoreApplication::quit();
   };
 

@@ -22,6 +22,7 @@
 #include "replay/summary_texts.h"
 #include "replay/verify_report.h"
 #include "replay_bar.h"
+#include "session/session.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
@@ -126,9 +127,9 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
       [&Form1](const Rect& r) { Form1.display_changed(QRect(r.left, r.top, r.width, r.height)); });
   Form1.set_display(&player.display());
   sound_library.set_muted(muted);
-  if (sound_mode >= 0 && kSoundChoices[sound_mode].sound_enabled) {
+  if (const auto output = chosen_output(sound_mode); output && *output != 0) {
     sound.SoundEnabled = true;
-    if (!sound.start(kSoundChoices[sound_mode].output_kind)) {
+    if (!sound.start(*output)) {
       sound.SoundEnabled = false;
       std::fprintf(stderr, "The sound did not start; the replay goes on without it.\n");
     }

@@ -28,7 +28,6 @@ import {
   programVersion,
   stateLabel as stateLabelPlace,
   settingNames,
-  soundChoices,
   titleSeparator,
 } from './engine_tables.js';
 import { RecordStore } from './records.js';
@@ -353,13 +352,12 @@ async function main() {
   const menu = new PopupMenu({
     about: () => about?.show(),
     resetHiscores: () => {
-      engine.resetHiscores();
-      beep();
+      // A write that fails ends Reset Hiscores before its beep, as on the desktop.
+      if (engine.resetHiscores()) beep();
     },
     records: () => page.openRecords(),
     exit: async () => {
-      engine.releaseSound();
-      engine.endRecording();
+      engine.close();
       await records.settled();
       location.reload();
     },
@@ -375,7 +373,7 @@ async function main() {
   engine.takesClicks = () =>
     !menu.isOpen && !document.querySelector('.message-shade') && (about === null || about.element.hidden);
 
-  const play = async ({ soundMode, soundEnabled }) => {
+  const play = async ({ soundMode }) => {
     if (picturesFailed) throw picturesFailed;
     view.pictures = await pictures;
     view.setOutline(outlineOf(module, view.pictures.get('Im_Base')?.opaque));
@@ -383,21 +381,14 @@ async function main() {
       about = new AboutBox({ photo: await aboutPhoto });
       returnKeysWhenHidden(about.element);
     }
-    try {
-      store.write(settingNames.soundMode, soundMode);
-    } catch {
-      // Shown once by the store; the game plays on.
-    }
-    if (soundEnabled) {
+    // The engine's PLAY: a choice that cannot be stored ends it here (the store has said why), and the launcher stays.
+    const output = engine.chooseSound(soundMode);
+    if (output < 0) return false;
+    if (output > 0) {
       engine.setSoundLibrary(new WebSoundLibrary(await preloadSamples(engine.samplePaths())));
-      // The engine's choice says on which output the sound service starts.
-      if (!engine.startSound(soundChoices[soundMode].outputKind)) {
+      if (!engine.startSound(output)) {
+        // Where the desktop program ends, the page stays on the launcher, with nothing left playing.
         engine.releaseSound();
-        try {
-          store.write(settingNames.soundMode, -1);
-        } catch {
-          // As above.
-        }
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
@@ -423,13 +414,8 @@ async function main() {
     gamepad.start();
     page.playing = true;
   };
-  let storedSoundMode = -1;
-  try {
-    storedSoundMode = store.read(settingNames.soundMode);
-  } catch {
-    // Shown once by the store; the list starts without a choice.
-  }
-  showLauncher({ storedSoundMode, photo, onPlay: play });
+  // A choice that cannot be read (the store has said why) leaves the list without one.
+  showLauncher({ storedSoundMode: engine.storedSoundMode(), photo, onPlay: play });
   // When the frame with the launcher is drawn, in ms since navigation (for the bench).
   requestAnimationFrame(() => {
     page.launcherDrawn = performance.now();

@@ -1,8 +1,21 @@
-// Storage that fails shows the store's error text once, and the game plays on.
+// Storage that fails shows the store's error text once. PLAY stores the sound
+// choice before it starts anything, as the desktop program does: a choice that
+// cannot be stored ends PLAY there, the launcher stays, and PLAY pressed again
+// ends the same way without a second box.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withPage } from '../harness.mjs';
-import { openPage, pressPlay, clickElement, state, until } from './device_page.mjs';
+import { openPage, pressPlay, until } from './device_page.mjs';
+
+// PLAY with "(no sound)", not waiting for the game.
+async function clickPlay(page) {
+  await page.evaluate(() => {
+    const list = document.querySelector('.launcher select');
+    list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
+    list.dispatchEvent(new Event('change'));
+  });
+  await page.click('.launcher .Puls_Play');
+}
 
 const cases = [
   {
@@ -28,11 +41,11 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`${c.name}: one message with the store's text, then a game`, { timeout: 60000 }, async () => {
+  test(`${c.name}: one message with the store's text, and PLAY ends at its write`, { timeout: 60000 }, async () => {
     await withPage({}, async ({ page, server }) => {
       await page.evaluateOnNewDocument(c.setUp);
       await openPage(page, server);
-      // A failure before PLAY is shown over the launcher; one after it, over the device.
+      // A failure before PLAY is shown over the launcher; else PLAY's own write fails.
       let played = false;
       const box = await until(
         async () => {
@@ -40,7 +53,7 @@ for (const c of cases) {
           if (shown.length) return shown;
           if (!played && (await page.$('.launcher .Puls_Play'))) {
             played = true;
-            await pressPlay(page);
+            await clickPlay(page);
           }
           return null;
         },
@@ -49,10 +62,11 @@ for (const c of cases) {
       );
       assert.deepEqual(box, [c.text]);
       await page.click('.message-box .message-ok');
-      if (!(await page.evaluate(() => window.zampo.playing))) await pressPlay(page);
-      await clickElement(page, 'Sh_Open');
-      await clickElement(page, 'Puls_GameA');
-      assert.equal((await state(page)).gameRunning, true);
+      await clickPlay(page);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(await page.evaluate(() => window.zampo.playing), false);
+      assert.ok(await page.$('.launcher .Puls_Play'), 'the launcher stays');
+      assert.equal(await page.$eval('#device', (canvas) => canvas.hidden), true);
       // The engine's own writes fail too (Reset Hiscores): no second box.
       await page.evaluate(() => window.zampo.engine.resetHiscores());
       await new Promise((resolve) => setTimeout(resolve, 200));
@@ -61,3 +75,45 @@ for (const c of cases) {
     });
   });
 }
+
+// Reset Hiscores beeps once both high scores are stored; a write that fails
+// ends it before the beep, as on the desktop.
+test('Reset Hiscores beeps when stored, and not when its write fails', { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await page.evaluateOnNewDocument(() => {
+      window.beeps = 0;
+      const create = BaseAudioContext.prototype.createOscillator;
+      BaseAudioContext.prototype.createOscillator = function (...args) {
+        window.beeps += 1;
+        return create.apply(this, args);
+      };
+    });
+    await openPage(page, server);
+    await pressPlay(page);
+    const reset = async () => {
+      const box = await page.$eval('#device', (c) => c.getBoundingClientRect().toJSON());
+      await page.mouse.click(box.x + 60, box.y + 60, { button: 'right' });
+      await page.click('.popup-menu .PM_8Hiscore');
+    };
+    await reset();
+    await until(async () => (await page.evaluate(() => window.beeps)) === 1 || null, 5000, 'the beep');
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await reset();
+    const box = await until(
+      async () => {
+        const shown = await page.$$eval('.message-box .message-text', (ps) => ps.map((p) => p.textContent));
+        return shown.length ? shown : null;
+      },
+      5000,
+      'the error box',
+    );
+    assert.deepEqual(box, ["Failed to set data for 'HiScoreA': The quota has been exceeded."]);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.beeps), 1);
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
