@@ -27,6 +27,7 @@ std::optional<int> chosen_output(int sound_mode) {
 Session::Session(SessionServices s)
     : settings_(s.settings),
       guard_(or_plain(std::move(s.guard))),
+      play_on_unstored_choice_(s.play_on_unstored_choice),
       recorder_(s.recorded_random
                     ? std::make_unique<replay::Recorder>(s.timers, *s.recorded_random, std::move(s.recording))
                     : nullptr),
@@ -100,7 +101,10 @@ std::optional<int> Session::choose_sound(int mode) {
   const std::optional<int> output = chosen_output(mode);
   if (!output) return std::nullopt;
   sound_.SoundEnabled = *output != 0;
-  store_sound_mode(mode);
+  if (play_on_unstored_choice_)
+    guard([this, mode] { store_sound_mode(mode); });
+  else
+    store_sound_mode(mode);
   return output;
 }
 

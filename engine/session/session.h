@@ -47,6 +47,11 @@ struct SessionServices {
   // and feeds input_sink().
   TimerHost* input_timers = nullptr;
   RepeatTiming repeat = {};
+  // Set: a sound choice that cannot be stored is reported under the guard and
+  // PLAY goes on, for a front end that cannot end (a page whose browser keeps
+  // nothing would else never play). Unset: the failed write raises and PLAY
+  // ends there, as the desktop program ends.
+  bool play_on_unstored_choice = false;
 };
 
 // The output the sound choice at position sound_mode plays on, 0 for the
@@ -117,7 +122,8 @@ class Session {
   void store_sound_mode(int mode);
   // PLAY in two steps, for a front end that has to wait between them (for the
   // samples to be fetched): the choice at position mode, which sets
-  // SoundEnabled and is stored (a write that fails raises, and PLAY ends),
+  // SoundEnabled and is stored (a write that fails raises, and PLAY ends,
+  // unless play_on_unstored_choice),
   // giving the output the sound service starts on, 0 for none; nothing for a
   // position that is no choice, when nothing is done.
   std::optional<int> choose_sound(int mode);
@@ -147,6 +153,7 @@ class Session {
 
   SettingsStore& settings_;
   PauseGate::Guard guard_;
+  bool play_on_unstored_choice_ = false;
   std::unique_ptr<replay::Recorder> recorder_;
   PausableTimerHost& timers_;
   SoundService sound_;

@@ -395,7 +395,8 @@ class WebDevice {
                       },
                   .recorded_random = &random_,
                   .recording = recording_hooks(host["program"]),
-                  .input_timers = &input_timers_}) {
+                  .input_timers = &input_timers_,
+                  .play_on_unstored_choice = true}) {
     const val takes_clicks = host["takesClicks"];
     if (takes_clicks.typeOf().as<std::string>() == "function")
       input().set_takes_clicks([takes_clicks] { return takes_clicks().as<bool>(); });
@@ -473,7 +474,7 @@ class WebDevice {
     return mode;
   }
   // PLAY with the sound choice at position mode: the output the sound service is to start on (0: none), or -1
-  // when PLAY ends here (no choice there, or its write failed, whose error takeError gives).
+  // when there is no choice there. A write of the choice that fails is reported (takeError gives it) and PLAY goes on.
   int chooseSound(int mode) {
     std::optional<int> output;
     guard([&] { output = session_.choose_sound(mode); });

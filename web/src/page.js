@@ -381,7 +381,7 @@ async function main() {
       about = new AboutBox({ photo: await aboutPhoto });
       returnKeysWhenHidden(about.element);
     }
-    // The engine's PLAY: a choice that cannot be stored ends it here (the store has said why), and the launcher stays.
+    // The engine's PLAY: a choice the browser cannot keep is said once and the game goes on, as a page cannot end.
     const output = engine.chooseSound(soundMode);
     if (output < 0) return false;
     if (output > 0) {

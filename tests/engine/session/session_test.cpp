@@ -30,7 +30,8 @@ using testing::VirtualDayRandom;
 // A session on virtual time over fakes: what its guard caught, what the mute
 // switch heard and every state the listener was told are kept.
 struct SessionRig {
-  explicit SessionRig(bool record = false, bool own_input = false) : recorded(record) {
+  explicit SessionRig(bool record = false, bool own_input = false, bool play_on_unstored_choice = false)
+      : recorded(record) {
     session =
         std::make_unique<Session>(SessionServices{.timers = timers,
                                                   .clock = clock,
@@ -56,7 +57,8 @@ struct SessionRig {
                                                                   calls_at_record.push_back(sound_library.calls.size());
                                                                 },
                                                                 {}},
-                                                  .input_timers = own_input ? &input_timers : nullptr});
+                                                  .input_timers = own_input ? &input_timers : nullptr,
+                                                  .play_on_unstored_choice = play_on_unstored_choice});
     session->set_state_listener([this](bool paused, bool muted) {
       states.push_back(std::string(paused ? "paused" : "running") + (muted ? " muted" : ""));
     });
@@ -368,6 +370,19 @@ TEST(Session, PlayCanBePressedAgainOnceTheStoreWorks) {
   rig.settings.fail_writes = false;
   EXPECT_EQ(rig.s().play(1), PlayOutcome::Playing);
   EXPECT_EQ(rig.s().stored_sound_mode(), 1);
+}
+
+// A front end that cannot end (the page) plays on: the failed write is
+// reported once under its guard and the sound starts as chosen.
+TEST(Session, AChoiceThatCannotBeStoredIsReportedAndPlayGoesOnWhereTheFrontEndCannotEnd) {
+  SessionRig rig(false, false, true);
+  rig.s().form_create();
+  rig.settings.fail_writes = true;
+  EXPECT_EQ(rig.s().play(1), PlayOutcome::Playing);
+  EXPECT_EQ(rig.errors, std::vector<std::string>({"Failed to set data for 'SoundMode'"}));
+  EXPECT_TRUE(rig.s().sound().SoundEnabled);
+  ASSERT_FALSE(rig.sound_library.calls.empty());
+  EXPECT_EQ(rig.sound_library.calls.front(), "SetOutput " + std::to_string(sound_constants::kOutputDirect));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,21 +1,9 @@
-// Storage that fails shows the store's error text once. PLAY stores the sound
-// choice before it starts anything, as the desktop program does: a choice that
-// cannot be stored ends PLAY there, the launcher stays, and PLAY pressed again
-// ends the same way without a second box.
+// Storage that fails shows the store's error text once, and the game plays on: a
+// page cannot end as the desktop program does at a choice it cannot store.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withPage } from '../harness.mjs';
-import { openPage, pressPlay, until } from './device_page.mjs';
-
-// PLAY with "(no sound)", not waiting for the game.
-async function clickPlay(page) {
-  await page.evaluate(() => {
-    const list = document.querySelector('.launcher select');
-    list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
-    list.dispatchEvent(new Event('change'));
-  });
-  await page.click('.launcher .Puls_Play');
-}
+import { openPage, pressPlay, clickElement, state, until } from './device_page.mjs';
 
 const cases = [
   {
@@ -41,11 +29,11 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`${c.name}: one message with the store's text, and PLAY ends at its write`, { timeout: 60000 }, async () => {
+  test(`${c.name}: one message with the store's text, then a game`, { timeout: 60000 }, async () => {
     await withPage({}, async ({ page, server }) => {
       await page.evaluateOnNewDocument(c.setUp);
       await openPage(page, server);
-      // A failure before PLAY is shown over the launcher; else PLAY's own write fails.
+      // A failure before PLAY is shown over the launcher; one after it, over the device.
       let played = false;
       const box = await until(
         async () => {
@@ -53,7 +41,7 @@ for (const c of cases) {
           if (shown.length) return shown;
           if (!played && (await page.$('.launcher .Puls_Play'))) {
             played = true;
-            await clickPlay(page);
+            await pressPlay(page);
           }
           return null;
         },
@@ -62,11 +50,10 @@ for (const c of cases) {
       );
       assert.deepEqual(box, [c.text]);
       await page.click('.message-box .message-ok');
-      await clickPlay(page);
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await page.evaluate(() => window.zampo.playing), false);
-      assert.ok(await page.$('.launcher .Puls_Play'), 'the launcher stays');
-      assert.equal(await page.$eval('#device', (canvas) => canvas.hidden), true);
+      if (!(await page.evaluate(() => window.zampo.playing))) await pressPlay(page);
+      await clickElement(page, 'Sh_Open');
+      await clickElement(page, 'Puls_GameA');
+      assert.equal((await state(page)).gameRunning, true);
       // The engine's own writes fail too (Reset Hiscores): no second box.
       await page.evaluate(() => window.zampo.engine.resetHiscores());
       await new Promise((resolve) => setTimeout(resolve, 200));
