@@ -30,8 +30,13 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
       pictures_(pictures),
       zoom_(zoom),
       wanted_zoom_(zoom),
+      panel_(pictures),
       keys_(input_sink(), key_repeat, key_releases) {
   input().set_takes_clicks([this] { return takes_clicks(); });
+  panel_.repaint = [this](const QRegion& fading) {
+    for (const QRect& r : fading) display_changed(r);
+    paint_changes();
+  };
   setWindowTitle(kGameWindowTitle);
   setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -121,6 +126,11 @@ void GameWindow::set_fullscreen(bool on) {
 void GameWindow::toggle_fullscreen() {
   set_fullscreen(!fullscreen_wanted_);
   if (on_fullscreen_toggled) on_fullscreen_toggled(fullscreen_wanted_);
+}
+
+void GameWindow::cycle_panel() {
+  set_panel(next_panel_values(panel_.values()));
+  if (on_panel_changed) on_panel_changed(panel_.values());
 }
 
 void GameWindow::show_for_play() {
@@ -280,7 +290,7 @@ void GameWindow::paintEvent(QPaintEvent* event) {
   }
   if (zoom_ > 1 || !origin_.isNull()) return paint_zoomed(painter, area);
   painter.fillRect(area, Qt::white);
-  if (display_) draw_elements(painter, *display_, pictures_, area);
+  if (display_) panel_.draw(painter, *display_, area);
 }
 
 void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
@@ -295,7 +305,7 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
     QPainter p(&frame_);
     p.setClipRect(device);
     p.fillRect(device, Qt::white);
-    if (display_) draw_elements(p, *display_, pictures_, device);
+    if (display_) panel_.draw(p, *display_, device);
   }
   const QImage block = frame_.copy(device).scaled(device.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   painter.drawImage(origin_ + device.topLeft() * zoom_, block);

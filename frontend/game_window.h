@@ -14,6 +14,7 @@
 #include "input/input_layer.h"
 #include "key_intake.h"
 #include "key_map.h"
+#include "panel_layer.h"
 #include "pictures.h"
 #include "product/product.h"
 
@@ -78,6 +79,14 @@ class GameWindow : public QWidget {
   void display_changed(const QRect& device_area);
   // Paints the changes now: a handler has ended.
   void paint_changes();
+  // How the LCD shows its segments; until set, off: each element as its flag says.
+  void set_panel(PanelValues values) {
+    panel_.set_values(values);
+    update();
+  }
+  PanelValues panel() const { return panel_.values(); }
+  // The window's panel key: the next look, reported to on_panel_changed.
+  void cycle_panel();
   // Which keys play; until set, the arrow keys and Control.
   void set_key_map(const KeyMap& map) { keys_.set_key_map(map); }
 
@@ -86,6 +95,7 @@ class GameWindow : public QWidget {
   std::function<void()> on_close;                              // the window is closing
   std::function<void(const QPoint& global)> on_context_menu;   // right button anywhere
   std::function<void(bool fullscreen)> on_fullscreen_toggled;  // by the player, to be remembered
+  std::function<void(PanelValues values)> on_panel_changed;    // by the player, to be remembered
   // The screen the window is on; replaceable for tests.
   std::function<ScreenArea()> screen_area;
   // Where a lowered zoom is said; the error stream unless replaced.
@@ -169,6 +179,7 @@ class GameWindow : public QWidget {
   bool screen_watched_ = false;
   QPoint windowed_pos_;
   QImage frame_;  // the device at its own size, enlarged from here when zoomed
+  PanelLayer panel_;
   const Display* display_ = nullptr;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted

@@ -149,6 +149,7 @@ bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
   if (press != HeldKeys::Press::New) return true;
   switch (*action) {
     case WindowAction::Fullscreen: toggle_fullscreen(); break;
+    case WindowAction::Panel: cycle_panel(); break;
     case WindowAction::Pause:
       if (display_) emit pauseKey();
       break;

@@ -90,6 +90,12 @@ CommandLine parse_command_line(const QStringList& arguments) {
   const QCommandLineOption fullscreen(
       "fullscreen", "Show the device centred on a black screen, as large as it fits; kept for later starts (" +
                         keys_said(WindowAction::Fullscreen) + " toggles).");
+  const QCommandLineOption panel(
+      "panel",
+      "How the LCD shows its segments: off (as their flags say), ghost (unlit segments faintly), real (ghosts, and "
+      "the crystal darkening and clearing in its own time); kept for later starts (" +
+          keys_said(WindowAction::Panel) + " cycles).",
+      "off|ghost|real");
   const QCommandLineOption replay("replay",
                                   "Play the recorded game in FILE in the device window, at its own speed and with "
                                   "its sounds; " +
@@ -101,7 +107,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
                                   "length and whether every tick and draw matched; exit 0 when its score holds, 1 "
                                   "when not, 2 when FILE cannot be read.",
                                   "FILE");
-  parser.addOptions({help, version, zoom, fullscreen, replay, verify});
+  parser.addOptions({help, version, zoom, fullscreen, panel, replay, verify});
   for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
   for (const char* name : kQtFlags) add_hidden(parser, name, false);
 
@@ -128,6 +134,11 @@ CommandLine parse_command_line(const QStringList& arguments) {
     command_line.options.zoom = n;
   }
   command_line.options.fullscreen = parser.isSet(fullscreen);
+  if (parser.isSet(panel)) {
+    const QString value = parser.value(panel);
+    command_line.options.panel = panel_mode_named(value.toStdString());
+    if (!command_line.options.panel) return wrong(QString("--panel takes off, ghost or real, not \"%1\"").arg(value));
+  }
   if (parser.isSet(replay) && parser.isSet(verify)) return wrong("--replay and --verify cannot go together");
   command_line.options.replay_file = parser.value(replay);
   command_line.options.verify_file = parser.value(verify);

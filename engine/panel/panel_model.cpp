@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "settings/setting_specs.h"
+
 namespace zampo {
 
 namespace {
@@ -19,6 +21,10 @@ constexpr bool inside_screen(const ElementSpec& s) {
   return s.left >= kScreen.left && s.top >= kScreen.top && s.left + s.width <= kScreen.left + kScreen.width &&
          s.top + s.height <= kScreen.top + kScreen.height;
 }
+
+static_assert(setting::kPanelGhost.fallback == kPanelGhostPercent && setting::kPanelGhost.max == kPanelGhostMaxPercent,
+              "the stored ghost is the model's");
+static_assert(setting::kPanelResponse.fallback == 1, "a player who never chooses sees the panel as it is");
 
 }  // namespace
 
@@ -43,6 +49,13 @@ PanelMode next_panel_mode(PanelMode mode) {
     case PanelMode::Real: break;
   }
   return PanelMode::Off;
+}
+
+PanelValues next_panel_values(PanelValues values) {
+  const PanelMode next = next_panel_mode(panel_mode(values));
+  PanelValues out = panel_values(next);
+  if (next != PanelMode::Off && values.ghost_percent > 0) out.ghost_percent = values.ghost_percent;
+  return out;
 }
 
 std::string_view panel_mode_name(PanelMode mode) {

@@ -47,6 +47,9 @@ struct PanelValues {
 PanelMode panel_mode(PanelValues values);
 PanelValues panel_values(PanelMode mode);
 PanelMode next_panel_mode(PanelMode mode);
+// The values the window key goes to from these: the next mode, keeping a
+// ghost of the player's own percent while there are ghosts.
+PanelValues next_panel_values(PanelValues values);
 // "off", "ghost", "real"
 std::string_view panel_mode_name(PanelMode mode);
 std::optional<PanelMode> panel_mode_named(std::string_view name);

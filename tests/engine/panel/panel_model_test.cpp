@@ -165,6 +165,16 @@ TEST(PanelModes, CycleOffGhostRealAndReadFromTheStoredValues) {
     EXPECT_EQ(panel_mode_named(panel_mode_name(m)), m);
   }
   EXPECT_EQ(panel_mode_named("Real"), std::nullopt);
+  // A ghost of the player's own stays through the cycle until off.
+  struct Step {
+    PanelValues from, to;
+  };
+  for (const Step s : {Step{{0, 0}, {kPanelGhostPercent, 0}}, Step{{25, 0}, {25, 1}}, Step{{25, 1}, {0, 0}},
+                       Step{{0, 1}, {0, 0}}, Step{{7, 1}, {0, 0}}}) {
+    const PanelValues to = next_panel_values(s.from);
+    EXPECT_EQ(to.ghost_percent, s.to.ghost_percent) << s.from.ghost_percent << "," << s.from.response;
+    EXPECT_EQ(to.response, s.to.response) << s.from.ghost_percent << "," << s.from.response;
+  }
   EXPECT_EQ(panel_parameters({0, 0}), PanelParameters{});
   EXPECT_EQ(panel_parameters({99, 1}), (PanelParameters{0.3, kPanelOnMs, kPanelOffMs}));
   EXPECT_EQ(panel_parameters({20, 0}), (PanelParameters{0.2, 0, 0}));
