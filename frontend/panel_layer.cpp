@@ -11,8 +11,9 @@ namespace zampo {
 
 namespace {
 
-// A frame of a 60 Hz screen, about.
-constexpr int kFrameMs = 16;
+// A fade's frames come at about 30 Hz: the crystal itself takes tens of ms, and
+// 60 Hz would cost the game in play more than one percent of a core.
+constexpr int kFrameMs = 33;
 
 std::function<double()> steady_clock_ms() {
   auto timer = std::make_shared<QElapsedTimer>();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "settings/setting_specs.h"
 
@@ -12,8 +11,8 @@ namespace {
 
 // An exponential covers 10 % to 90 % of its step in ln 9 time constants.
 const double kLn9 = std::log(9.0);
-// A fade is over once it is within half an 8-bit level of its end.
-constexpr double kInvisibleStep = 1.0 / 512;
+// A fade is over once it is within one 8-bit level of its end.
+constexpr double kInvisibleStep = 1.0 / 256;
 
 constexpr Rect kScreen = rect_of(Sh_screen);
 
@@ -113,20 +112,10 @@ void PanelModel::set_parameters(const PanelParameters& parameters) {
   for (State& s : state_) s.end_ms = -1e300;
 }
 
-void PanelModel::follow(const Display& display, double now_ms) {
-  if (!std::exchange(followed_, true)) {
-    for (int i = 0; i < ElementCount; ++i) {
-      state_[i].picture = display.picture(static_cast<ElementId>(i));
-      state_[i].shown = display.visible(static_cast<ElementId>(i)) && state_[i].picture != NoElement;
-    }
-    return;
-  }
-  for (int i = 0; i < ElementCount; ++i) {
-    const auto id = static_cast<ElementId>(i);
-    const PictureRef picture = display.picture(id);
-    const bool shown = display.visible(id) && picture != NoElement;
-    if (shown != state_[i].shown || (shown && picture != state_[i].picture)) set_shown(id, shown, picture, now_ms);
-  }
+void PanelModel::take(ElementId id, bool shown, PictureRef picture) {
+  state_[id] = State{};
+  state_[id].shown = shown;
+  state_[id].picture = picture;
 }
 
 void PanelModel::set_shown(ElementId id, bool shown, PictureRef picture, double now_ms) {

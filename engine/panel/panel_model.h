@@ -73,7 +73,23 @@ class PanelModel {
   // Takes the display's state at now_ms: each element whose shown state (visible
   // with a picture) changed since the last call starts its fade there. The
   // first call takes the display as it is, without fades.
-  void follow(const Display& display, double now_ms);
+  void follow(const Display& display, double now_ms) { follow_flags(display, now_ms); }
+  // The same over anything that answers visible(id) and picture(id) as a display does.
+  template <class Flags>
+  void follow_flags(const Flags& flags, double now_ms) {
+    const bool first = !followed_;
+    followed_ = true;
+    for (int i = 0; i < ElementCount; ++i) {
+      const auto id = static_cast<ElementId>(i);
+      const PictureRef picture = flags.picture(id);
+      const bool shown = flags.visible(id) && picture != NoElement;
+      if (first) {
+        take(id, shown, picture);
+      } else if (shown != state_[i].shown || (shown && picture != state_[i].picture)) {
+        set_shown(id, shown, picture, now_ms);
+      }
+    }
+  }
   // One element's change, as follow sees it.
   void set_shown(ElementId id, bool shown, PictureRef picture, double now_ms);
 
@@ -95,6 +111,7 @@ class PanelModel {
     double end_ms = -1e300;  // the fade is over: the cover is its target
   };
   double cover_of(const State& s, double now_ms) const;
+  void take(ElementId id, bool shown, PictureRef picture);
 
   PanelParameters parameters_;
   bool followed_ = false;

@@ -73,7 +73,7 @@ TEST(PanelModel, DarkensAndClearsExponentiallyTenToNinetyPercentInTheResponseTim
   }
 }
 
-TEST(PanelModel, AFadeEndsWithinHalfALevelOfItsEndAndThenNothingFades) {
+TEST(PanelModel, AFadeEndsWithinALevelOfItsEndAndThenNothingFades) {
   for (const bool shown : {true, false}) {
     Panel p(kReal);
     if (!shown) p.set(true, -1000);
@@ -82,9 +82,10 @@ TEST(PanelModel, AFadeEndsWithinHalfALevelOfItsEndAndThenNothingFades) {
     while (p.model.any_fading(end)) end += 0.1;
     const double ms = shown ? kPanelOnMs : kPanelOffMs;
     EXPECT_GT(end, 2 * ms) << shown;
-    EXPECT_LT(end, 3 * ms) << shown;
+    EXPECT_LT(end, 2.6 * ms) << shown;
     const double before = p.model.cover(Im_Nota11, end - 0.1);
-    EXPECT_LT(std::abs(before - (shown ? 1 : 0)), 1.0 / 256) << shown;
+    EXPECT_LT(std::abs(before - (shown ? 1 : 0)), 1.0 / 250) << shown;
+    EXPECT_GT(std::abs(before - (shown ? 1 : 0)), 1.0 / 260) << shown;
     EXPECT_EQ(p.model.cover(Im_Nota11, end), shown ? 1 : 0) << shown;
   }
 }
