@@ -221,6 +221,8 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       'KeysLeft',
       'KeysRight',
       'KeysHit',
+      'PanelGhost',
+      'PanelResponse',
     ]);
     assert.deepEqual(outcome.desktopOnly, ['Fullscreen']);
     assert.deepEqual(outcome.zoom, { name: 'Zoom', type: 'integer', fallback: 1, min: 1, max: 4, desktop: true, page: true });
