@@ -53,7 +53,8 @@ export class DeviceView {
     this.frameRequested = false;
     // The elements as the flags say, through the LCD's look (off until set).
     this.panel = new PanelLook(engine.module, this);
-    this.fading = [];
+    this.fading = []; // what the last fade frame found fading: its end is drawn too
+    this.fadeTimer = null;
   }
 
   // The canvas was sized for scale × scale canvas pixels per device pixel: all of it is drawn again.
@@ -89,12 +90,16 @@ export class DeviceView {
     this.#nextFade();
   }
 
-  // While something fades, its rectangles are drawn again each frame, and once more as it ends.
+  // While something fades, its rectangles are drawn again at about 30 Hz (the
+  // next frame after 20 ms), as on the desktop, and once more as it ends.
   #nextFade() {
-    const now = this.panel.fadingRects();
-    const again = [...this.fading, ...now];
-    this.fading = now;
-    for (const rect of again) this.invalidate(...rect);
+    if (this.fadeTimer || (!this.fading.length && !this.panel.anyFading())) return;
+    this.fadeTimer = setTimeout(() => {
+      this.fadeTimer = null;
+      const now = this.panel.fadingRects();
+      for (const rect of [...this.fading, ...now]) this.invalidate(...rect);
+      this.fading = now;
+    }, 20);
   }
 
   #draw(left, top, width, height) {
