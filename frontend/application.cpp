@@ -27,6 +27,7 @@
 #include "options.h"
 #include "pad_link.h"
 #include "pad_module.h"
+#include "panel/panel_settings.h"
 #include "picture_loading.h"
 #include "product/product.h"
 #include "record_files.h"
@@ -124,11 +125,14 @@ int run_simulator(int argc, char** argv) {
   // a settings file that cannot be read or written costs them, not the game.
   int zoom = options.zoom.value_or(setting::kZoom.fallback);
   bool fullscreen = options.fullscreen;
+  PanelValues panel = options.panel ? panel_values(*options.panel) : kDefaultPanelValues;
   try {
     if (options.zoom) write_setting(settings, setting::kZoom, *options.zoom);
     if (options.fullscreen) write_setting(settings, setting::kFullscreen, 1);
+    if (options.panel) write_panel_values(settings, panel);
     zoom = options.zoom ? *options.zoom : read_setting(settings, setting::kZoom);
     fullscreen = read_setting(settings, setting::kFullscreen) == 1;
+    panel = read_panel_values(settings);
   } catch (const SettingsError& e) {
     show_error_box(nullptr, QString::fromUtf8(e.what()));
   }
@@ -139,6 +143,10 @@ int run_simulator(int argc, char** argv) {
   Form1.set_fullscreen(fullscreen);
   Form1.on_fullscreen_toggled = [&settings, &Form1](bool on) {
     run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
+  };
+  Form1.set_panel(panel);
+  Form1.on_panel_changed = [&settings, &Form1](PanelValues values) {
+    run_guarded(&Form1, [&] { write_panel_values(settings, values); });
   };
   WidgetWindowHost window_host(Form1, [&Form1] { return Form1.shown_size().width(); });
   DeviceController controller({clock, random, sound_library, settings, window_host, nullptr,

@@ -1,15 +1,8 @@
 #include "game_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -32,51 +25,19 @@ QString game_window_title(bool paused, bool muted) {
   return title;
 }
 
-namespace {
-
-MouseButton to_button(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return MouseButton::Left;
-  }
-}
-
-ShiftState to_shift(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  ShiftState s;
-  s.left = buttons & Qt::LeftButton;
-  s.right = buttons & Qt::RightButton;
-  s.middle = buttons & Qt::MiddleButton;
-  s.shift = mods & Qt::ShiftModifier;
-  s.ctrl = mods & Qt::ControlModifier;
-  s.alt = mods & Qt::AltModifier;
-  return s;
-}
-
-Qt::CursorShape to_qt(CursorShape c) {
-  switch (c) {
-    case CursorShape::Hand: return Qt::PointingHandCursor;
-    case CursorShape::Help: return Qt::WhatsThisCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-}  // namespace
-
 GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_repeat, KeyReleases key_releases,
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       pictures_(pictures),
       scale_(whole_zoom_size(zoom)),
       wanted_zoom_(zoom),
-      release_marker_(key_releases == KeyReleases::Checked
-                          ? X11EventMarker::create([this] { keys_.releases_checked(); })
-                          : nullptr),
-      input_(key_timers_, input_sink(), key_repeat),
-      keys_(
-          key_timers_, input_, [this](int key) { return played(key); }, key_releases,
-          release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr) {
-  input_.set_takes_clicks([this] { return takes_clicks(); });
+      panel_(pictures),
+      keys_(input_sink(), key_repeat, key_releases) {
+  input().set_takes_clicks([this] { return takes_clicks(); });
+  panel_.repaint = [this](const QRegion& fading) {
+    for (const QRect& r : fading) display_changed(r);
+    paint_changes();
+  };
   setWindowTitle(kGameWindowTitle);
   setFixedSize(scale_.shown());
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,31 +47,6 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
   // Off the desktop nobody sees it: until PLAY it is never painted and holds
   // no drawing buffer.
   setUpdatesEnabled(false);
-}
-
-InputSink GameWindow::input_sink() {
-  InputSink sink;
-  // A modal box runs its own event loop inside a handler: no repeat reaches the device meanwhile.
-  sink.key_down = [this](int vk) {
-    if (display_ && !QApplication::activeModalWidget()) emit keyDown(vk);
-  };
-  sink.key_up = [this](int vk) {
-    if (display_) emit keyUp(vk);
-  };
-  sink.pointer.mouse_down = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
-    if (display_) emit mouseDown(e, b, s, x, y);
-  };
-  sink.pointer.mouse_up = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
-    if (display_) emit mouseUp(e, b, s, x, y);
-  };
-  sink.pointer.mouse_move = [this](ElementId e, ShiftState s, int x, int y) {
-    if (display_) emit mouseMove(e, s, x, y);
-  };
-  return sink;
-}
-
-bool GameWindow::takes_clicks() const {
-  return isVisible() && isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 ScreenArea GameWindow::current_screen_area() const {
@@ -194,6 +130,11 @@ void GameWindow::set_fullscreen(bool on) {
 void GameWindow::toggle_fullscreen() {
   set_fullscreen(!fullscreen_wanted_);
   if (on_fullscreen_toggled) on_fullscreen_toggled(fullscreen_wanted_);
+}
+
+void GameWindow::cycle_panel() {
+  set_panel(next_panel_values(panel_.values()));
+  if (on_panel_changed) on_panel_changed(panel_.values());
 }
 
 void GameWindow::show_for_play() {
@@ -358,7 +299,7 @@ void GameWindow::paintEvent(QPaintEvent* event) {
     paint_zoomed(painter, area);
   } else {
     painter.fillRect(area, Qt::white);
-    if (display_) draw_elements(painter, *display_, pictures_, area);
+    if (display_) panel_.draw(painter, *display_, area);
   }
   const QRect label = state_label_rect(scale_, origin_);
   if (area.intersects(label)) draw_state_label(painter, label, state_label_);
@@ -383,155 +324,9 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
     QPainter p(&frame_);
     p.setClipRect(device);
     p.fillRect(device, Qt::white);
-    if (display_) draw_elements(p, *display_, pictures_, device);
+    if (display_) panel_.draw(p, *display_, device);
   }
   painter.drawImage(origin_ + local.topLeft(), scale_.scaled(frame_, local));
-}
-
-void GameWindow::mousePressEvent(QMouseEvent* event) {
-  const QPoint pos = device_point(event->position().toPoint());
-  if ((event->buttons() & ~event->button()) == Qt::NoButton) system_move_started_ = false;
-  input_.pointer().down(element_at(event->position().toPoint()), to_button(event->button()),
-                        to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
-}
-
-void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint pos = device_point(event->position().toPoint());
-  input_.pointer().up(to_button(event->button()), to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
-  update_cursor(event->position().toPoint());
-}
-
-void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-  // On X11 a motion reported while the engine's last move of the window was
-  // still on its way to the server is relative to the old place: the drag
-  // would overshoot. The pointer on the desktop against the window's place
-  // as last set is what the move was computed from.
-  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-  const QPoint local = x11 && isWindow() ? event->globalPosition().toPoint() - pos() : event->position().toPoint();
-  const QPoint pos = device_point(local);
-  const bool captured = input_.pointer().captured() != NoElement;
-  const ElementId under = element_at(event->position().toPoint());
-  const ElementId target = input_.pointer().target(under);
-  if (!captured) update_cursor(event->position().toPoint());
-  if (target == NoElement) return;
-  // Fullscreen the device stays where it is.
-  if (fullscreen_ && element_info(target).mouse == MouseGroup::Drag) return;
-  // A Wayland compositor ignores a program's own window moves: on the first move
-  // with the left button held, the drag is handed to it. Elsewhere the engine
-  // moves the window by the pointer's exact displacement.
-  if (captured && !system_move_started_ && element_info(target).mouse == MouseGroup::Drag &&
-      (event->buttons() & Qt::LeftButton) && QGuiApplication::platformName().startsWith("wayland")) {
-    system_move_started_ = windowHandle() && windowHandle()->startSystemMove();
-    if (system_move_started_) return;
-  }
-  input_.pointer().move(under, to_shift(event->buttons(), event->modifiers()), pos.x(), pos.y());
-}
-
-void GameWindow::update_cursor(const QPoint& pos) {
-  const ElementId id = element_at(pos);
-  setCursor(to_qt(id == NoElement ? CursorShape::Arrow : element_info(id).cursor));
-}
-
-bool GameWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    // Every press comes here before a shortcut may act on it. A repeat is
-    // taken by the window, so that no shortcut acts on it; it then comes on
-    // as an ordinary key press.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (tracked(key->key())) {
-      const HeldKeys::Press press = take_press(*key);
-      override_press_ = TakenPress{key->key(), key->timestamp(), key->isAutoRepeat(), press};
-      if (press != HeldKeys::Press::New) {
-        event->accept();
-        return true;
-      }
-    }
-  }
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    const ElementId id = element_at(help->pos());
-    const char* hint = id == NoElement ? "" : element_info(id).hint;
-    if (*hint) {
-      const auto& s = element_info(id);
-      const QRect place = scale_.shown_rect(QRect(s.left, s.top, s.width, s.height)).translated(origin_);
-      QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, place);
-    } else {
-      QToolTip::hideText();
-      event->ignore();
-    }
-    return true;
-  }
-  return QWidget::event(event);
-}
-
-HeldKeys::Press GameWindow::take_press(const QKeyEvent& event) {
-  const auto taken = std::exchange(override_press_, std::nullopt);
-  if (taken && taken->key == event.key() && taken->time == event.timestamp() &&
-      taken->auto_repeat == event.isAutoRepeat())
-    return taken->press;
-  const quint32 code = event.nativeScanCode();
-  const bool held_before = code < held_at_focus_.size() && held_at_focus_.test(code);
-  return keys_.press(event.key(), event.timestamp(), event.isAutoRepeat() || held_before);
-}
-
-bool GameWindow::take_window_key(int qt_key, HeldKeys::Press press) {
-  const auto action = window_action(engine_key(qt_key), FrontEnd::Desktop);
-  if (!action) return false;
-  // A held key acts once.
-  if (press != HeldKeys::Press::New) return true;
-  switch (*action) {
-    case WindowAction::Fullscreen: toggle_fullscreen(); break;
-    case WindowAction::Pause:
-      if (display_) emit pauseKey();
-      break;
-    case WindowAction::Mute:
-      if (display_) emit muteKey();
-      break;
-    // The menu's commands are its actions' shortcuts, which take their keys before this.
-    default: break;
-  }
-  return true;
-}
-
-void GameWindow::keyPressEvent(QKeyEvent* event) {
-  if (!tracked(event->key())) return QWidget::keyPressEvent(event);
-  // What plays has gone on to the input layer with the press.
-  take_window_key(event->key(), take_press(*event));
-}
-
-void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-  override_press_.reset();
-  if (event->nativeScanCode() < held_at_focus_.size() && !event->isAutoRepeat())
-    held_at_focus_.reset(event->nativeScanCode());
-  if (!tracked(event->key())) return QWidget::keyReleaseEvent(event);
-  // The layer gets the release from keys_, at once or once it is sure that no repeat's press follows.
-  keys_.release(event->key(), event->timestamp(), event->isAutoRepeat());
-}
-
-void GameWindow::focusInEvent(QFocusEvent* event) {
-  // A key held since before comes as presses that Qt cannot tell from new ones
-  // where the X server sends no release before a repeat.
-  held_at_focus_ = x11_keys_down();
-  QWidget::focusInEvent(event);
-}
-
-void GameWindow::focusOutEvent(QFocusEvent* event) {
-  held_at_focus_.reset();
-  keys_.focus_lost();
-  QWidget::focusOutEvent(event);
-}
-
-void GameWindow::contextMenuEvent(QContextMenuEvent* event) {
-  if (on_context_menu) on_context_menu(event->globalPos());
-}
-
-void GameWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activate) on_activate();
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit active();
-  if ((event->type() == QEvent::ActivationChange && !isActiveWindow()) ||
-      (event->type() == QEvent::WindowStateChange && isMinimized()))
-    emit inactive();
-  QWidget::changeEvent(event);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

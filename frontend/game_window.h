@@ -1,25 +1,23 @@
 #pragma once
-// The game window: paints the elements in table order and routes mouse and
-// keys to the engine. It holds no game rule.
+// The game window: a view of the device (painting, zoom, fullscreen, outline);
+// its input (game_window_input.cpp) routes the mouse, and the keys through the
+// key intake, to the engine. It holds no game rule.
 
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
-#include <bitset>
 #include <functional>
-#include <memory>
-#include <optional>
 
 #include "elements/display.h"
 #include "held_keys.h"
 #include "input.h"
 #include "input/input_layer.h"
+#include "key_intake.h"
 #include "key_map.h"
+#include "panel_layer.h"
 #include "pictures.h"
 #include "product/product.h"
-#include "qt_timer_host.h"
 #include "sharp_scale.h"
-#include "x11_event_marker.h"
 
 namespace zampo {
 
@@ -88,22 +86,31 @@ class GameWindow : public QWidget {
   // What the label on the device's case says (state_label.h); empty hides it.
   void set_state_label(const QString& text);
   QString state_label() const { return state_label_; }
+  // How the LCD shows its segments; until set, off: each element as its flag says.
+  void set_panel(PanelValues values) {
+    panel_.set_values(values);
+    update();
+  }
+  PanelValues panel() const { return panel_.values(); }
+  // The window's panel key: the next look, reported to on_panel_changed.
+  void cycle_panel();
   // Which keys play; until set, the arrow keys and Control.
-  void set_key_map(const KeyMap& map) { key_map_ = map; }
+  void set_key_map(const KeyMap& map) { keys_.set_key_map(map); }
 
   // Sinks for the application's handlers.
   std::function<void()> on_activate;                           // every activation
   std::function<void()> on_close;                              // the window is closing
   std::function<void(const QPoint& global)> on_context_menu;   // right button anywhere
   std::function<void(bool fullscreen)> on_fullscreen_toggled;  // by the player, to be remembered
+  std::function<void(PanelValues values)> on_panel_changed;    // by the player, to be remembered
   // The screen the window is on; replaceable for tests.
   std::function<ScreenArea()> screen_area;
   // Where a lowered zoom is said; the error stream unless replaced.
   std::function<void(const QString&)> on_notice;
   // Element pressed by the last press still held, for tests.
-  ElementId pressed_element() const { return input_.pointer().captured(); }
+  ElementId pressed_element() const { return keys_.input().pointer().captured(); }
   // The device's inputs; the game controllers feed it too.
-  InputLayer& input() { return input_; }
+  InputLayer& input() { return keys_.input(); }
 
  signals:
   // What the user does, routed to the element that receives it; positions are
@@ -157,13 +164,6 @@ class GameWindow : public QWidget {
   // The zoom fullscreen, and the device centred in the window's size.
   void lay_out_device();
   void apply_outline();
-  // What a press is to the device; a press is taken in once, whether it
-  // comes as a shortcut override, a key press or both.
-  HeldKeys::Press take_press(const QKeyEvent& event);
-  // Keys that go through keys_: every key with a name, so those that play and the window's own.
-  static bool tracked(int qt_key) { return engine_key(qt_key) != 0; }
-  // The virtual-key code a Qt key plays, 0 for none.
-  int played(int qt_key) const { return key_map_.action(engine_key(qt_key)); }
   // The input layer's output: this window's signals, once a display is set.
   InputSink input_sink();
   // The window would take a mouse click now: on screen, enabled and not
@@ -187,24 +187,11 @@ class GameWindow : public QWidget {
   QPoint windowed_pos_;
   QImage frame_;  // the device at its own size, enlarged from here when zoomed
   QString state_label_;
+  PanelLayer panel_;
   const Display* display_ = nullptr;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted
-  KeyMap key_map_;
-  QtTimerHost key_timers_;
-  std::unique_ptr<X11EventMarker> release_marker_;  // checks the releases of an X server without detectable repeat
-  InputLayer input_;                                // what reaches the device from the keyboard, the pads and the mouse
-  HeldKeys keys_;                                   // by Qt key
-  struct TakenPress {
-    int key;
-    quint64 time;
-    bool auto_repeat;
-    HeldKeys::Press press;
-  };
-  std::optional<TakenPress> override_press_;  // the last press taken in by its shortcut override
-  // On X11, the keys that were down when the window got the keyboard, until
-  // their release: their presses are the server's repeats, whatever Qt says.
-  std::bitset<256> held_at_focus_;
+  KeyIntake keys_;                    // the keyboard and the focus, for the device's inputs
 };
 
 }  // namespace zampo

@@ -93,6 +93,12 @@ CommandLine parse_command_line(const QStringList& arguments) {
   const QCommandLineOption fullscreen(
       "fullscreen", "Show the device centred on a black screen, as large as it fits; kept for later starts (" +
                         keys_said(WindowAction::Fullscreen) + " toggles).");
+  const QCommandLineOption panel(
+      "panel",
+      "How the LCD shows its segments: off (as their flags say), ghost (unlit segments faintly), real (ghosts, and "
+      "the crystal darkening and clearing in its own time); kept for later starts (" +
+          keys_said(WindowAction::Panel) + " cycles).",
+      "off|ghost|real");
   const QCommandLineOption replay("replay",
                                   "Play the recorded game in FILE in the device window, at its own speed and with "
                                   "its sounds; " +
@@ -115,7 +121,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
       QString("With --submit: your name at the hall, 1 to %1 letters, digits, blanks, '-', '_' or '.'.")
           .arg(kHallNameMaxLength),
       "NAME");
-  parser.addOptions({help, version, zoom, fullscreen, replay, verify, submit, to, name});
+  parser.addOptions({help, version, zoom, fullscreen, panel, replay, verify, submit, to, name});
   for (const char* name : kQtOptionsWithValue) add_hidden(parser, name, true);
   for (const char* name : kQtFlags) add_hidden(parser, name, false);
 
@@ -142,6 +148,11 @@ CommandLine parse_command_line(const QStringList& arguments) {
     command_line.options.zoom = n;
   }
   command_line.options.fullscreen = parser.isSet(fullscreen);
+  if (parser.isSet(panel)) {
+    const QString value = parser.value(panel);
+    command_line.options.panel = panel_mode_named(value.toStdString());
+    if (!command_line.options.panel) return wrong(QString("--panel takes off, ghost or real, not \"%1\"").arg(value));
+  }
   if (parser.isSet(replay) && parser.isSet(verify)) return wrong("--replay and --verify cannot go together");
   command_line.options.replay_file = parser.value(replay);
   command_line.options.verify_file = parser.value(verify);

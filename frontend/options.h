@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "panel/panel_model.h"
+
 namespace zampo {
 
 struct ProgramOptions {
@@ -14,6 +16,8 @@ struct ProgramOptions {
   std::optional<int> zoom;
   // --fullscreen: the device on the whole screen, kept for later starts.
   bool fullscreen = false;
+  // --panel off|ghost|real: how the LCD shows its segments, kept for later starts.
+  std::optional<PanelMode> panel;
   // --replay FILE: plays a recorded game in the device window instead of a new one.
   QString replay_file;
   // --verify FILE: reruns a recorded game without a window and says whether it holds.

@@ -15,6 +15,7 @@
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "panel/panel_settings.h"
 #include "product/state_label.h"
 #include "record_files.h"
 #include "replay/player.h"
@@ -102,11 +103,13 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   FileSettings stored(FileSettings::default_path());
   int zoom = setting::kZoom.fallback, sound_mode = setting::kSoundMode.fallback;
   bool fullscreen = false, muted = false;
+  PanelValues panel = kDefaultPanelValues;
   try {
     zoom = read_setting(stored, setting::kZoom);
     fullscreen = read_setting(stored, setting::kFullscreen) == 1;
     sound_mode = read_setting(stored, setting::kSoundMode);
     muted = read_setting(stored, setting::kMuted) == 1;
+    panel = read_panel_values(stored);
   } catch (const SettingsError& e) {
     std::fprintf(stderr, "%s\n", e.what());
   }
@@ -115,6 +118,7 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
   Form1.fit_zoom(zoom);
   Form1.set_outline(device_outline(pictures.pixmap(Im_Base).toImage()));
   Form1.set_fullscreen(fullscreen);
+  Form1.set_panel(panel);
 
   QElapsedTimer since;
   since.start();

@@ -111,10 +111,22 @@ try {
   });
   // Measured from the end of the intro.
   await page.waitForFunction(() => window.zampo.engine.state().controlsEnabled, { timeout: 20000 });
-  await page.evaluate(() => {
+  // BENCH_PANEL=0,0 (PanelGhost, PanelResponse) measures another look than the stored one.
+  const panelLook = process.env.BENCH_PANEL ? process.env.BENCH_PANEL.split(',').map(Number) : null;
+  await page.evaluate((look) => {
     window.late.beat.length = 0;
     window.late.all.length = 0;
-  });
+    // Each frame's drawing, fades of the panel's look included.
+    const { view } = window.zampo;
+    if (look) view.panel.setValues(...look);
+    const flush = view.flush.bind(view);
+    window.frames = [];
+    view.flush = () => {
+      const start = performance.now();
+      flush();
+      window.frames.push(performance.now() - start);
+    };
+  }, panelLook);
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const metric = async () => {
@@ -143,6 +155,10 @@ try {
   console.log(`  TimerGioco  ${late.beat.length} ticks  median ${ms(quantile(late.beat, 0.5))}  p99 ${ms(quantile(late.beat, 0.99))}  max ${ms(Math.max(...late.beat))}`);
   console.log(`  (the page's clock steps by ${ms(step)})`);
   console.log(`  all timers  ${late.all.length} ticks  median ${ms(quantile(late.all, 0.5))}  p99 ${ms(quantile(late.all, 0.99))}  max ${ms(Math.max(...late.all))}`);
+  const frames = await page.evaluate(() => window.frames);
+  const look = await page.evaluate(() => window.zampo.view.panel.values.join(', '));
+  console.log(`== frames drawn in play, panel look (PanelGhost, PanelResponse) ${look}`);
+  console.log(`  ${frames.length} frames over ${playSeconds} s  median ${ms(quantile(frames, 0.5))}  p99 ${ms(quantile(frames, 0.99))}  max ${ms(Math.max(...frames))}`);
   console.log('== CPU of the page in play (main thread busy, from the DevTools metrics)');
   const task = after.TaskDuration - before.TaskDuration;
   const script = after.ScriptDuration - before.ScriptDuration;

@@ -19,6 +19,7 @@ constexpr WindowActionInfo kActions[] = {
     {WindowAction::Manual, "manual", "starts the manual program", true, false},
     {WindowAction::Records, "records", "lists the recorded games", true, false},
     {WindowAction::Fullscreen, "fullscreen", "toggles fullscreen", true, false},
+    {WindowAction::Panel, "panel", "shows the LCD off, with ghosts, with ghosts and response", true, true},
 };
 
 constexpr int kEsc = 27;
@@ -29,7 +30,7 @@ constexpr WindowKey kKeys[] = {
     {'P', WindowAction::Pause},           {kPauseKey, WindowAction::Pause}, {'M', WindowAction::Mute},
     {kEsc, WindowAction::Exit},           {kF1, WindowAction::About},       {kF1 + 1, WindowAction::Readme},
     {kF1 + 2, WindowAction::Whatsnew},    {kF1 + 3, WindowAction::Manual},  {kF1 + 4, WindowAction::Records},
-    {kF1 + 10, WindowAction::Fullscreen},
+    {kF1 + 10, WindowAction::Fullscreen}, {'L', WindowAction::Panel},
 };
 
 bool acts_on(const WindowActionInfo& info, FrontEnd front_end) {

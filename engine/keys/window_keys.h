@@ -12,7 +12,7 @@
 
 namespace zampo {
 
-enum class WindowAction { Pause, Mute, Exit, About, Readme, Whatsnew, Manual, Records, Fullscreen };
+enum class WindowAction { Pause, Mute, Exit, About, Readme, Whatsnew, Manual, Records, Fullscreen, Panel };
 
 enum class FrontEnd { Desktop, Page };
 

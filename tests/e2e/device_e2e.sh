@@ -31,6 +31,9 @@ fi
 
 make_work_folder
 settings_without_sound "$work/config"
+# The composite is the elements as their flags say: the panel without ghosts
+# or response, which draws exactly that.
+printf '"PanelGhost"="0"\n"PanelResponse"="0"\n' >>"$work/config/Tramonto/ZampoVistalunga.reg"
 
 # Number of pixels that differ between a region of a screenshot and a region of a picture.
 differing() { # shot sx sy w h picture px py

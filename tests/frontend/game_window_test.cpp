@@ -309,6 +309,25 @@ class GameWindowTest : public QObject {
     QCOMPARE(mute.count(), 1);
     QCOMPARE(keys_seen(h), QStringList());
   }
+
+  // L cycles the LCD's look, once per press, and says each new one to be kept.
+  void thePanelKeyCyclesOffGhostsAndResponse() {
+    Harness h;
+    h.window->set_panel({0, 0});
+    std::vector<std::pair<int, int>> told;
+    h.window->on_panel_changed = [&told](PanelValues v) { told.emplace_back(v.ghost_percent, v.response); };
+    for (int n = 0; n < 3; ++n) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, "l");
+      QKeyEvent repeat(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, "l", true);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_L, Qt::NoModifier, "l");
+      for (QKeyEvent* e : {&press, &repeat, &release}) QApplication::sendEvent(h.window.get(), e);
+      QTest::qWait(2 * kReleaseHoldMs);
+    }
+    const std::vector<std::pair<int, int>> want = {{kPanelGhostPercent, 0}, {kPanelGhostPercent, 1}, {0, 0}};
+    QCOMPARE(told, want);
+    QCOMPARE(h.window->panel().ghost_percent, 0);
+    QCOMPARE(keys_seen(h), QStringList());
+  }
 };
 
 QTEST_MAIN(GameWindowTest)

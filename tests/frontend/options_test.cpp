@@ -1,4 +1,4 @@
-// The command line: --zoom, --fullscreen, --help and --version, Qt's own options let
+// The command line: --zoom, --fullscreen, --panel, --help and --version, Qt's own options let
 // through, and a wrong option answered with the usage and code 2. The real
 // program is also started without any display, as from a bare terminal.
 #include "options.h"
@@ -109,6 +109,29 @@ class OptionsTest : public QObject {
     QCOMPARE(line.options.fullscreen, fullscreen);
     const QString help = parse_command_line({"zampo", "--help"}).output;
     QVERIFY2(help.contains("--fullscreen") && help.contains("F11"), qPrintable(help));
+  }
+
+  void panel_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");  // -1: none given
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("nothing") << QStringList{} << -1 << -1;
+    QTest::newRow("off") << QStringList{"--panel", "off"} << int(PanelMode::Off) << -1;
+    QTest::newRow("ghost") << QStringList{"--panel=ghost"} << int(PanelMode::Ghost) << -1;
+    QTest::newRow("real") << QStringList{"--panel", "real"} << int(PanelMode::Real) << -1;
+    QTest::newRow("another word") << QStringList{"--panel", "Real"} << -1 << 2;
+    QTest::newRow("no value") << QStringList{"--panel"} << -1 << 2;
+  }
+  void panel() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(int, exitCode);
+    const CommandLine line = parse_command_line(QStringList{"zampo"} + arguments);
+    QCOMPARE(line.exit_code.value_or(-1), exitCode);
+    QCOMPARE(line.options.panel ? int(*line.options.panel) : -1, mode);
+    if (exitCode == 2) QVERIFY2(line.output.contains("--panel"), qPrintable(line.output));
+    const QString help = parse_command_line({"zampo", "--help"}).output;
+    QVERIFY2(help.contains("--panel <off|ghost|real>") && help.contains("L cycles"), qPrintable(help));
   }
 
   // Started from a terminal without any display: the answers come, and no

@@ -23,6 +23,7 @@
 #include "keys/key_map.h"
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
+#include "panel/panel_model.h"
 #include "product/state_label.h"
 #include "replay/player.h"
 #include "replay/record_names.h"
@@ -667,6 +668,55 @@ class WebPlayer {
   std::vector<int> dirty_;
 };
 
+// The LCD panel's look for the page's drawing: the engine's model over a
+// device's display, on the page's clock (ms).
+class WebPanel {
+ public:
+  void setValues(int ghost_percent, int response) {
+    model_.set_parameters(panel_parameters({ghost_percent, response}));
+  }
+  double ghost() const { return model_.parameters().ghost; }
+  // shown: for each element the picture it shows, -1 for none (hidden, or without a picture).
+  void follow(val shown, double now) { model_.follow_flags(Flags{emscripten::vecFromJSArray<int>(shown)}, now); }
+  // The elements that fade now.
+  val fadingIds(double now) const {
+    val out = val::array();
+    for (int i = 0; i < ElementCount; ++i) {
+      if (model_.fading(ElementId(i), now)) out.call<void>("push", i);
+    }
+    return out;
+  }
+  double cover(int id, double now) const { return valid(id) ? model_.cover(ElementId(id), now) : 0; }
+  int picture(int id) const { return valid(id) ? model_.picture(ElementId(id)) : NoElement; }
+  bool fading(int id, double now) const { return valid(id) && model_.fading(ElementId(id), now); }
+  bool anyFading(double now) const { return model_.any_fading(now); }
+
+ private:
+  struct Flags {
+    std::vector<int> shown;
+    bool visible(ElementId id) const { return id < static_cast<int>(shown.size()) && shown[id] >= 0; }
+    PictureRef picture(ElementId id) const { return visible(id) ? PictureRef(shown[id]) : NoElement; }
+  };
+  static bool valid(int id) { return id >= 0 && id < ElementCount; }
+  PanelModel model_;
+};
+
+// What an unlit segment shows faintly, by element (-1: not a segment), and the first segment in drawing order.
+val panel_ghost_pictures() {
+  val out = val::array();
+  for (int i = 0; i < ElementCount; ++i) out.call<void>("push", static_cast<int>(panel_ghost_picture(ElementId(i))));
+  return out;
+}
+int first_panel_segment_id() { return first_panel_segment(); }
+// The values the window key goes to from these, as [ghost, response].
+val next_panel_values_of(int ghost_percent, int response) {
+  const PanelValues next = next_panel_values({ghost_percent, response});
+  val out = val::array();
+  out.call<void>("push", next.ghost_percent);
+  out.call<void>("push", next.response);
+  return out;
+}
+
 }  // namespace zampo::web
 
 EMSCRIPTEN_BINDINGS(zampo_engine) {
@@ -695,6 +745,19 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("keptRecordsCount", &kept_records_count);
   emscripten::function("momentText", &moment_text);
   emscripten::function("localStartText", &local_start_text);
+  emscripten::function("panelGhostPictures", &panel_ghost_pictures);
+  emscripten::function("firstPanelSegment", &first_panel_segment_id);
+  emscripten::function("nextPanelValues", &next_panel_values_of);
+  emscripten::class_<WebPanel>("WebPanel")
+      .constructor<>()
+      .function("setValues", &WebPanel::setValues)
+      .function("ghost", &WebPanel::ghost)
+      .function("follow", &WebPanel::follow)
+      .function("cover", &WebPanel::cover)
+      .function("picture", &WebPanel::picture)
+      .function("fading", &WebPanel::fading)
+      .function("fadingIds", &WebPanel::fadingIds)
+      .function("anyFading", &WebPanel::anyFading);
   emscripten::class_<WebTimers>("WebTimers")
       .constructor<emscripten::val, int, emscripten::val>()
       .function("arm", &WebTimers::arm)

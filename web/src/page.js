@@ -16,6 +16,7 @@ import { SharpScaler, canvasDevicePoint, shownSize, sizeCanvas } from './fit.js'
 import { drawStateLabel, labelRect } from './state_label.js';
 import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
 import { TouchPad, touchTargetSize } from './touch.js';
+import { PanelLook } from './panel.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
 import {
@@ -59,6 +60,10 @@ export class DeviceView {
     this.frameRequested = false;
     this.outside = null; // a device-sized canvas, opaque where the photograph's backdrop is
     this.label = '';
+    // The elements as the flags say, through the LCD's look (off until set).
+    this.panel = new PanelLook(engine.module, this);
+    this.fading = []; // what the last fade frame found fading: its end is drawn too
+    this.fadeTimer = null;
   }
 
   // The canvas was sized for a shown size (fit.js): all of it is drawn again.
@@ -99,6 +104,8 @@ export class DeviceView {
 
   // rects: left, top, width, height in a row, as the engine hands them out.
   invalidateRects(rects) {
+    // A change's fade starts with its handler, not with the frame that shows it.
+    this.panel.follow();
     for (let i = 0; i + 3 < rects.length; i += 4) this.invalidate(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
 
@@ -107,7 +114,21 @@ export class DeviceView {
     this.frameRequested = false;
     const rects = this.pending;
     this.pending = [];
-    for (const [left, top, width, height] of rects) this.#draw(left, top, width, height);
+    this.panel.follow();
+    for (const [left, top, width, height] of mergedRects(rects)) this.#draw(left, top, width, height);
+    this.#nextFade();
+  }
+
+  // While something fades, its rectangles are drawn again at about 30 Hz (the
+  // next frame after 20 ms), as on the desktop, and once more as it ends.
+  #nextFade() {
+    if (this.fadeTimer || (!this.fading.length && !this.panel.anyFading())) return;
+    this.fadeTimer = setTimeout(() => {
+      this.fadeTimer = null;
+      const now = this.panel.fadingRects();
+      for (const rect of [...this.fading, ...now]) this.invalidate(...rect);
+      this.fading = now;
+    }, 20);
   }
 
   #draw(left, top, width, height) {
@@ -123,14 +144,7 @@ export class DeviceView {
     c.clip();
     c.fillStyle = '#ffffff';
     c.fillRect(l, t, r - l, b - t);
-    for (const e of this.engine.elements) {
-      if (e.picture === 'area' || e.left >= r || e.top >= b || e.left + e.width <= l || e.top + e.height <= t) continue;
-      if (!this.engine.visible(e.id)) continue;
-      const source = this.engine.picture(e.id);
-      if (source < 0) continue;
-      const picture = this.pictures.get(this.engine.elements[source].name);
-      if (picture) c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
-    }
+    this.panel.draw(c, this.pictures, l, t, r, b);
     if (this.outside) {
       c.globalCompositeOperation = 'destination-out';
       c.drawImage(this.outside, l, t, r - l, b - t, l, t, r - l, b - t);
@@ -146,6 +160,20 @@ export class DeviceView {
       drawStateLabel(this.context, this.labelRect, this.label);
     }
   }
+}
+
+// Many rectangles (a whole screen that changes, its fade) are drawn as the one
+// that holds them all: each drawing walks every element.
+function mergedRects(rects) {
+  if (rects.length <= 8) return rects;
+  let [l, t, r, b] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const [left, top, width, height] of rects) {
+    l = Math.min(l, left);
+    t = Math.min(t, top);
+    r = Math.max(r, left + width);
+    b = Math.max(b, top + height);
+  }
+  return [[l, t, r - l, b - t]];
 }
 
 // ---------------------------------------------------------------------------
@@ -338,6 +366,15 @@ async function main() {
   }
   layout();
   watchViewport(layout);
+  // The LCD's look, as stored; one that cannot be read (the store has said why) is the table's default.
+  const panelValue = (name) => {
+    try {
+      return store.read(name);
+    } catch {
+      return store.spec(name).fallback;
+    }
+  };
+  view.panel.setValues(panelValue(settingNames.panelGhost), panelValue(settingNames.panelResponse));
   wireMouse(canvas, engine);
   resumeOnFirstGesture();
 
@@ -373,6 +410,19 @@ async function main() {
   engine.takesClicks = () =>
     !menu.isOpen && !document.querySelector('.message-shade') && (about === null || about.element.hidden);
 
+  // The window's panel key: off, ghosts, ghosts with response; kept for later visits.
+  const cyclePanel = () => {
+    const [ghost, response] = view.panel.nextValues();
+    view.panel.setValues(ghost, response);
+    view.invalidate(0, 0, deviceWidth, deviceHeight);
+    try {
+      store.write(settingNames.panelGhost, ghost);
+      store.write(settingNames.panelResponse, response);
+    } catch {
+      // Shown once by the store; the look holds until the page goes.
+    }
+  };
+
   const play = async ({ soundMode }) => {
     if (picturesFailed) throw picturesFailed;
     view.pictures = await pictures;
@@ -403,11 +453,12 @@ async function main() {
     // Pause and mute act once per press, however long held.
     window.addEventListener('keydown', (event) => {
       const action = windowKeyAction(event, keyTable);
-      if (action !== 'pause' && action !== 'mute') return;
+      if (action !== 'pause' && action !== 'mute' && action !== 'panel') return;
       event.preventDefault();
       if (event.repeat) return;
       if (action === 'pause') engine.togglePause();
-      else engine.toggleMute();
+      else if (action === 'mute') engine.toggleMute();
+      else cyclePanel();
     });
     // A hidden page pauses when the stored setting asks for it, until it is shown again.
     document.addEventListener('visibilitychange', () => (document.hidden ? engine.pageHidden() : engine.pageShown()));

@@ -24,6 +24,7 @@ TEST(WindowKeys, WhatEachKeyDoesOnEachFrontEnd) {
       {"F1", A::About, A::About},        {"F2", A::Readme, A::Readme},
       {"F3", A::Whatsnew, A::Whatsnew},  {"F4", A::Manual, std::nullopt},
       {"F5", A::Records, std::nullopt},  {"F11", A::Fullscreen, std::nullopt},
+      {"L", A::Panel, A::Panel},         {"F6", std::nullopt, std::nullopt},
       {"A", std::nullopt, std::nullopt}, {"Control", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -52,14 +53,16 @@ TEST(WindowKeys, TheMenusShortcutsAndTheHelpComeFromTheTable) {
             "  F3           shows whatsnew.txt\n"
             "  F4           starts the manual program\n"
             "  F5           lists the recorded games\n"
-            "  F11          toggles fullscreen\n");
+            "  F11          toggles fullscreen\n"
+            "  L            shows the LCD off, with ghosts, with ghosts and response\n");
   EXPECT_EQ(window_keys_help(FrontEnd::Page),
             "  P or Pause   pauses and resumes the game\n"
             "  M            mutes and unmutes the sound\n"
             "  Esc          exits\n"
             "  F1           shows the About box\n"
             "  F2           shows readme.txt\n"
-            "  F3           shows whatsnew.txt\n");
+            "  F3           shows whatsnew.txt\n"
+            "  L            shows the LCD off, with ghosts, with ghosts and response\n");
 }
 
 TEST(WindowKeys, EveryActionHasANamedKey) {

@@ -91,11 +91,16 @@ test('the screen drawn rectangle by rectangle equals the whole device drawn afre
       const { view } = window.zampo;
       const canvas = document.getElementById('device');
       const read = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      // Both at one moment of the panel's fades, whose own frames (due at about 30 Hz) are drawn then too.
+      const moment = performance.now();
+      view.panel.now = () => moment;
+      for (const rect of [...view.fading, ...view.panel.fadingRects()]) view.invalidate(...rect);
       view.flush();
       const drawn = read();
       view.invalidate(0, 0, 380, 580);
       view.flush();
       const afresh = read();
+      view.panel.now = () => performance.now();
       let count = 0;
       for (let k = 0; k < drawn.length; k += 1) if (drawn[k] !== afresh[k]) count += 1;
       return count;

@@ -54,6 +54,9 @@ test('P pauses play: no tick, no key, no button, the same screen; resumed, each 
     });
     await page.keyboard.press('KeyP');
     assert.deepEqual(await shown(page), { title: `${gameTitle} - Paused`, label: 'Paused' });
+    // The crystal ends what it was doing when the game paused; then nothing changes.
+    await page.waitForFunction(() => !window.zampo.view.panel.anyFading(), { timeout: 2000 });
+    await page.evaluate(() => new Promise(requestAnimationFrame));
     const before = { state: await state(page), notes: await notes(page), pixels: await canvasPixels(page, '#device') };
 
     // Keys, the game buttons, ACL and the lid while paused.

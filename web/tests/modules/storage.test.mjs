@@ -233,6 +233,8 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       'KeysHit',
       'HallKey',
       'HallName',
+      'PanelGhost',
+      'PanelResponse',
     ]);
     assert.deepEqual(outcome.desktopOnly, ['Fullscreen', 'HallServer']);
     // 0 is the fit: as large as it fits.

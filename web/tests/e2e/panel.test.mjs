@@ -1,0 +1,117 @@
+// The LCD's look on the page: with every parameter at 0 the canvas is what
+// the page drew before the panel's model, pixel for pixel; with ghosts and
+// response a segment's fade shows in the first frame after its change and
+// asks for frames only while it lasts.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { withPage } from '../harness.mjs';
+import { clickElement, elementPoint, openPage, pressPlay, sleep } from './device_page.mjs';
+
+// The frame as the page drew it before the panel: every visible element's
+// picture in table order, over white.
+const sameAsBefore = (page) =>
+  page.evaluate(async () => {
+    const { view } = window.zampo;
+    view.invalidate(0, 0, view.frame.width, view.frame.height);
+    await new Promise(requestAnimationFrame);
+    const reference = document.createElement('canvas');
+    reference.width = view.frame.width;
+    reference.height = view.frame.height;
+    const c = reference.getContext('2d', { alpha: false });
+    c.fillStyle = '#ffffff';
+    c.fillRect(0, 0, reference.width, reference.height);
+    const engine = view.engine;
+    for (const e of engine.elements) {
+      if (e.picture === 'area' || !engine.visible(e.id)) continue;
+      const source = engine.picture(e.id);
+      if (source < 0) continue;
+      const picture = view.pictures.get(engine.elements[source].name);
+      if (picture) c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
+    }
+    const want = c.getImageData(0, 0, reference.width, reference.height).data;
+    const got = view.frameContext.getImageData(0, 0, reference.width, reference.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) differing += 1;
+    }
+    return differing;
+  });
+
+const setPanel = (page, ghost, response) =>
+  page.evaluate(([g, r]) => window.zampo.view.panel.setValues(g, r), [ghost, response]);
+
+test('with every parameter at 0 the page draws what it drew before', { timeout: 60000 }, async () => {
+  await withPage({ page: { width: 900, height: 800 } }, async ({ page, server }) => {
+    await openPage(page, server, '?zoom=1');
+    await pressPlay(page);
+    await setPanel(page, 0, 0);
+    assert.equal(await sameAsBefore(page), 0, 'closed lid');
+    await clickElement(page, 'Sh_Open');
+    await sleep(300);
+    assert.equal(await sameAsBefore(page), 0, 'every segment');
+    const { x, y } = await elementPoint(page, 'Puls_GameA');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await sleep(300);
+    assert.equal(await sameAsBefore(page), 0, 'Game A held');
+    // With ghosts the same screen differs: the check can tell.
+    await setPanel(page, 10, 0);
+    assert.ok((await sameAsBefore(page)) > 100, 'ghosts differ from the flags alone');
+    await page.mouse.up();
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
+
+test('a fade shows in the first frame after its change and frames stop when it ends', { timeout: 60000 }, async () => {
+  await withPage({ page: { width: 900, height: 800 } }, async ({ page, server }) => {
+    await openPage(page, server, '?zoom=1');
+    await pressPlay(page);
+    // The stored default: ghosts with response.
+    assert.deepEqual(await page.evaluate(() => window.zampo.view.panel.values), [10, 1]);
+    await clickElement(page, 'Sh_Open');
+    await sleep(500);
+    // Every flush from now on, with the dog's pixels after it.
+    await page.evaluate(() => {
+      const { view, engine } = window.zampo;
+      const dog = engine.elementNamed('Im_Zampo2down');
+      const pixels = () => Array.from(view.frameContext.getImageData(dog.left, dog.top, dog.width, dog.height).data).join();
+      window.frames_seen = [{ at: performance.now(), pixels: pixels(), change: false }];
+      const flush = view.flush.bind(view);
+      view.flush = () => {
+        flush();
+        window.frames_seen.push({ at: performance.now(), pixels: pixels() });
+      };
+      window.changed_at = null;
+      const invalidate = view.invalidateRects.bind(view);
+      view.invalidateRects = (rects) => {
+        window.changed_at ??= engine.visible(dog.id) ? null : performance.now();
+        invalidate(rects);
+      };
+    });
+    // Nothing changes on the open device meanwhile: no frame.
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.frames_seen.length), 1, 'frames while nothing fades');
+    // Game A held hides the dog.
+    const { x, y } = await elementPoint(page, 'Puls_GameA');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await sleep(800);
+    const { frames, changedAt } = await page.evaluate(() => ({ frames: window.frames_seen, changedAt: window.changed_at }));
+    await page.mouse.up();
+    assert.ok(changedAt !== null, 'the dog was hidden');
+    const before = frames[0].pixels;
+    const after = frames.filter((f) => f.at >= changedAt);
+    assert.ok(after.length > 0);
+    assert.notEqual(after[0].pixels, before, 'the first frame after the change shows it under way');
+    const last = after[after.length - 1].pixels;
+    assert.notEqual(after[0].pixels, last, 'the first frame is not yet the end');
+    // Several frames in the 100 ms off time, then none once it is over.
+    const fadeFrames = after.filter((f, i) => i > 0 && f.pixels !== after[i - 1].pixels).length;
+    assert.ok(fadeFrames >= 3, `${fadeFrames} frames of fade`);
+    const lastChange = after.findLast((f, i) => i > 0 && f.pixels !== after[i - 1].pixels).at;
+    assert.ok(lastChange - changedAt < 400, `the fade lasted ${lastChange - changedAt} ms`);
+    const late = after.filter((f) => f.at > changedAt + 450).length;
+    assert.equal(late, 0, 'frames after the fade ended');
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
