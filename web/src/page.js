@@ -73,20 +73,27 @@ export class DeviceView {
     for (let i = 0; i + 3 < rects.length; i += 4) this.invalidate(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
 
-  // Composes and shows every pending rectangle now.
+  // Composes and shows every pending rectangle now. All are composed before
+  // any is copied: the browser's canvas copies the frame's whole buffer when
+  // it is drawn on after being shown, which once per rectangle was most of the
+  // page's time in play.
   flush() {
     this.frameRequested = false;
-    const rects = this.pending;
+    const rects = [];
+    for (const [left, top, width, height] of this.pending) {
+      const l = Math.max(0, left);
+      const t = Math.max(0, top);
+      const r = Math.min(deviceWidth, left + width);
+      const b = Math.min(deviceHeight, top + height);
+      if (r > l && b > t) rects.push([l, t, r, b]);
+    }
     this.pending = [];
-    for (const [left, top, width, height] of rects) this.#draw(left, top, width, height);
+    for (const rect of rects) this.#compose(...rect);
+    const s = this.scale;
+    for (const [l, t, r, b] of rects) this.context.drawImage(this.frame, l, t, r - l, b - t, l * s, t * s, (r - l) * s, (b - t) * s);
   }
 
-  #draw(left, top, width, height) {
-    const l = Math.max(0, left);
-    const t = Math.max(0, top);
-    const r = Math.min(deviceWidth, left + width);
-    const b = Math.min(deviceHeight, top + height);
-    if (r <= l || b <= t) return;
+  #compose(l, t, r, b) {
     const c = this.frameContext;
     c.save();
     c.beginPath();
@@ -103,8 +110,6 @@ export class DeviceView {
       if (picture) c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
     }
     c.restore();
-    const s = this.scale;
-    this.context.drawImage(this.frame, l, t, r - l, b - t, l * s, t * s, (r - l) * s, (b - t) * s);
   }
 }
 
