@@ -2,9 +2,9 @@
 // the first animation frame that shows it, measured from outside the page's
 // drawing. A poller reads the whole device canvas once per animation frame,
 // right after the frame's rendering (a message posted from its frame
-// callback), and keeps a checksum of it with the frame's time; a change is
-// shown by the first frame whose checksum differs from the last one read
-// before the input or the tick. Inputs are the browser's own (the driver's
+// callback), and keeps a checksum of it with the frame's time (when its
+// callbacks ran); a change is shown by the first frame whose checksum differs
+// from the last one read before the input or the tick. Inputs are the browser's own (the driver's
 // mouse and keys), stamped by their event.timeStamp; ticks by the time they
 // were due. One frame is 16.7 ms at 60 Hz.
 //
@@ -57,18 +57,31 @@ async function launch(kind) {
   return browser;
 }
 
-// The lag of each event { t, bound } (the next event's time bounds the search):
-// the first frame after the last one read before t whose checksum differs from
-// it, minus t; events that changed nothing visible are left out.
+// The lag of each event { t, bound, late } (the next event's time bounds the
+// search; late, for a tick, how long after its time the browser ran it): the
+// first frame after the last one read before t whose checksum differs from it,
+// minus t; events that changed nothing visible are left out. Besides the
+// time, how many frames began (their callbacks ran) after the event, or after
+// the tick ran, before the one that shows it: 0 is the next frame, the best a
+// page can do.
 function lags(frames, events) {
   const out = [];
-  for (const { t, bound } of events) {
+  out.missed = 0;
+  out.missedAfterRun = 0;
+  out.detail = [];
+  for (const { t, bound, late = 0 } of events) {
     let base = -1;
     for (let i = 0; i < frames.length && frames[i].read < t; i += 1) base = i;
     if (base < 0) continue;
     for (let j = base + 1; j < frames.length && frames[j].read < bound; j += 1) {
       if (frames[j].h !== frames[base].h) {
+        const begun = (from) => frames.slice(base + 1, j).filter((f) => f.t >= from).length;
         out.push(frames[j].t - t);
+        if (begun(t) > 0) {
+          out.missed += 1;
+          out.detail.push(`${(frames[j].t - t).toFixed(1)}${late ? ` (ran ${late.toFixed(1)} late)` : ''}`);
+        }
+        if (begun(t + late) > 0) out.missedAfterRun += 1;
         break;
       }
     }
@@ -77,11 +90,9 @@ function lags(frames, events) {
 }
 
 function report(label, values) {
-  const frame = 1000 / 60;
-  const over = values.filter((v) => v > frame).length;
-  console.log(
-    `  ${label.padEnd(34)} ${String(values.length).padStart(4)} changes  median ${f1(quantile(values, 0.5))}  p90 ${f1(quantile(values, 0.9))}  max ${f1(Math.max(...values))}  min ${f1(Math.min(...values))} ms  over one frame ${over}`,
-  );
+  const shown = `${String(values.length).padStart(4)} changes  median ${f1(quantile(values, 0.5))}  p90 ${f1(quantile(values, 0.9))}  max ${f1(Math.max(...values))} ms`;
+  const missed = `  after the next frame ${values.missed}${values.missed ? ` (${values.missedAfterRun} after the tick ran: ${values.detail.join(', ')})` : ''}`;
+  console.log(`  ${label.padEnd(38)}${shown}${missed}`);
 }
 
 // Ticks due within 2 ms of each other are one event; each is bounded by the next event of any kind.
@@ -90,7 +101,8 @@ function tickEvents(ticks, from, to, others) {
   const groups = [];
   for (const due of dues) if (!groups.length || due - groups.at(-1) > 2) groups.push(due);
   const all = [...groups, ...others].sort((a, b) => a - b);
-  return groups.map((t) => ({ t, bound: all.find((x) => x > t + 0.5) ?? Infinity }));
+  const lateness = (t) => Math.max(...ticks.filter((k) => k.due >= t && k.due <= t + 2).map((k) => k.now - k.due));
+  return groups.map((t) => ({ t, bound: all.find((x) => x > t + 0.5) ?? Infinity, late: lateness(t) }));
 }
 
 async function clickElement(page, name, rest = 50) {

@@ -19,8 +19,11 @@ channel.port1.onmessage = () => {
   lag.pollMs += performance.now() - start;
   lag.frames.push({ t: frameTime, read: start, h });
 };
-const poll = (t) => {
-  frameTime = t;
+// The frame's time is when its callbacks run, not the time the browser gives
+// them: Firefox's is its last vsync's, which may be well before, when its
+// refresh comes late.
+const poll = () => {
+  frameTime = performance.now();
   channel.port2.postMessage(0);
   requestAnimationFrame(poll);
 };
