@@ -6,8 +6,8 @@
 //
 // A wait goes to setTimeout, rounded up to whole milliseconds (the
 // browser's own unit), so that it never wakes the engine before its time and
-// the thread sleeps until then: the browser's timers come about half a
-// millisecond late, as the desktop's do. Only a wait shorter than the
+// the thread sleeps until then: the browser's timers come under a
+// millisecond late, about as the desktop's do. Only a wait shorter than the
 // browsers' clamp of nested timeouts is covered with message-channel turns,
 // which are not clamped; they look at the clock themselves and call the
 // engine once, when its time has come.
