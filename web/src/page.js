@@ -6,7 +6,7 @@
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
 import { WebSettingsStore } from './storage.js';
 import { loadPhoto, loadPictures, preloadSamples } from './assets.js';
-import { WebSoundLibrary, beep, resumeOnFirstGesture } from './sound.js';
+import { WebSoundLibrary, beep, idleAudio, resumeOnFirstGesture } from './sound.js';
 import { showLauncher } from './launcher.js';
 import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
@@ -323,6 +323,7 @@ async function main() {
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
+    if (!soundEnabled) idleAudio();
     canvas.hidden = false;
     view.flush();
     // The keys of the player's choice; a stored value that cannot serve is said on the console.
