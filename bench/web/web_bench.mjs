@@ -24,6 +24,31 @@ const quantile = (values, q) => {
 };
 const ms = (v) => `${v.toFixed(2)} ms`;
 
+// The renderer's main thread's time in a trace, by event name: the self time
+// of each complete event (its duration less its children's), largest first.
+function printTrace(trace, seconds) {
+  const events = trace.traceEvents ?? trace;
+  const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+  if (!main) return;
+  const own = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.dur !== undefined);
+  own.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const self = new Map();
+  const counts = new Map();
+  const stack = [];
+  for (const e of own) {
+    while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) stack.pop();
+    const parent = stack.at(-1);
+    if (parent) self.set(parent.name, (self.get(parent.name) ?? 0) - e.dur);
+    self.set(e.name, (self.get(e.name) ?? 0) + e.dur);
+    counts.set(e.name, (counts.get(e.name) ?? 0) + 1);
+    stack.push(e);
+  }
+  console.log(`== the main thread's time in the trace, by event (self time, % of ${seconds.toFixed(1)} s)`);
+  for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 16)) {
+    console.log(`  ${name.padEnd(40)} ${((100 * us) / 1e6 / seconds).toFixed(2).padStart(6)} %  ${String(counts.get(name)).padStart(6)} times`);
+  }
+}
+
 // ---- size ------------------------------------------------------------------
 console.log('== code size (raw / gzip -9)');
 const src = path.join(siteRoot, 'src');
@@ -67,9 +92,25 @@ try {
     const names = engine.module.timerNames();
     const beat = Array.from({ length: names.length }, (_, i) => names[i]).indexOf('TimerGioco');
     window.late = { beat: [], all: [] };
+    // The bench player acts right after each tick (and after its own moves, which
+    // are ticks too), not on every animation frame: a frame loop of its own would
+    // be CPU the page does not spend. Its own time is summed apart.
+    window.playerMs = 0;
+    let queued = false;
+    const afterTick = () => {
+      if (queued) return;
+      queued = true;
+      queueMicrotask(() => {
+        queued = false;
+        const start = performance.now();
+        play();
+        window.playerMs += performance.now() - start;
+      });
+    };
     engine.timers.observe = (id, due, now) => {
       window.late.all.push(now - due);
       if (id === beat) window.late.beat.push(now - due);
+      afterTick();
     };
     const id = (name) => engine.elementNamed(name).id;
     // A key of the bench's own (number 1) plays the code; a click is a left press and release inside the element.
@@ -105,7 +146,6 @@ try {
           }
         }
       }
-      requestAnimationFrame(play);
     };
     play();
   });
@@ -126,6 +166,7 @@ try {
       flush();
       window.frames.push(performance.now() - start);
     };
+    window.playerMs = 0;
   }, panelLook);
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -133,12 +174,26 @@ try {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
+  // BENCH_TRACE=file also records a Chrome trace of the play (which costs CPU of its own)
+  // and prints the page's main thread's time by the trace's event names.
+  const tracePath = process.env.BENCH_TRACE;
+  if (tracePath) {
+    await page.tracing.start({
+      path: tracePath,
+      categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'v8.execute', 'toplevel', 'gpu'],
+    });
+  }
   const before = await metric();
   const wallStart = Date.now();
   await new Promise((resolve) => setTimeout(resolve, playSeconds * 1000));
   const after = await metric();
+  if (tracePath) {
+    await page.tracing.stop();
+    printTrace(JSON.parse(fs.readFileSync(tracePath, 'utf8')), (Date.now() - wallStart) / 1000);
+  }
   const wall = (Date.now() - wallStart) / 1000;
   const late = await page.evaluate(() => window.late);
+  const playerMs = await page.evaluate(() => window.playerMs);
   // The page's clock is coarsened by the browser: lateness below its step reads as 0.
   const step = await page.evaluate(() => {
     let smallest = Infinity;
@@ -162,7 +217,9 @@ try {
   console.log('== CPU of the page in play (main thread busy, from the DevTools metrics)');
   const task = after.TaskDuration - before.TaskDuration;
   const script = after.ScriptDuration - before.ScriptDuration;
+  const player = playerMs / 1000;
   console.log(`  tasks ${((100 * task) / wall).toFixed(1)} %  of which script ${((100 * script) / wall).toFixed(1)} %  over ${wall.toFixed(1)} s`);
+  console.log(`  less the bench player's own ${((100 * player) / wall).toFixed(2)} %: the page ${((100 * (task - player)) / wall).toFixed(1)} %`);
   await page.close();
 } finally {
   await browser.close();

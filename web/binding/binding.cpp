@@ -42,6 +42,14 @@ using emscripten::val;
 
 namespace {
 
+// The rectangles as a new Int32Array, copied in one call: one call into
+// JavaScript per number was most of a tick's time.
+val take_rects(std::vector<int>& rects) {
+  val out = val(emscripten::typed_memory_view(rects.size(), rects.data())).call<val>("slice");
+  rects.clear();
+  return out;
+}
+
 const char* cursor_name(CursorShape c) {
   switch (c) {
     case CursorShape::Hand: return "hand";
@@ -499,12 +507,7 @@ class WebDevice {
   int picture(int id) const { return valid(id) ? session_.display().picture(ElementId(id)) : NoElement; }
 
   // The rectangles changed since the last call, as left, top, width, height in a row.
-  val takeDirty() {
-    val out = val::global("Int32Array").new_(dirty_.size());
-    for (std::size_t i = 0; i < dirty_.size(); ++i) out.set(i, dirty_[i]);
-    dirty_.clear();
-    return out;
-  }
+  val takeDirty() { return take_rects(dirty_); }
   // The oldest error a handler raised and nobody has taken yet; empty when none.
   std::string takeError() {
     if (errors_.empty()) return {};
@@ -649,12 +652,7 @@ class WebPlayer {
 
   bool visible(int id) const { return player_ && valid(id) && player_->display().visible(ElementId(id)); }
   int picture(int id) const { return player_ && valid(id) ? player_->display().picture(ElementId(id)) : NoElement; }
-  val takeDirty() {
-    val out = val::global("Int32Array").new_(dirty_.size());
-    for (std::size_t i = 0; i < dirty_.size(); ++i) out.set(i, dirty_[i]);
-    dirty_.clear();
-    return out;
-  }
+  val takeDirty() { return take_rects(dirty_); }
 
  private:
   static std::uint64_t at(double now) { return now > 0 ? static_cast<std::uint64_t>(now) : 0; }

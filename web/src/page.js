@@ -6,7 +6,7 @@
 import { Engine, loadEngineModule, shiftBits } from './engine.js';
 import { WebSettingsStore } from './storage.js';
 import { loadPhoto, loadPictures, preloadSamples } from './assets.js';
-import { WebSoundLibrary, beep, resumeOnFirstGesture } from './sound.js';
+import { WebSoundLibrary, beep, idleAudio, resumeOnFirstGesture } from './sound.js';
 import { showLauncher } from './launcher.js';
 import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
@@ -109,13 +109,24 @@ export class DeviceView {
     for (let i = 0; i + 3 < rects.length; i += 4) this.invalidate(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
 
-  // Composes and shows every pending rectangle now.
+  // Composes and shows every pending rectangle now. All are composed before
+  // any is copied: the browser's canvas copies the frame's whole buffer when
+  // it is drawn on after being shown, which once per rectangle was most of the
+  // page's time in play.
   flush() {
     this.frameRequested = false;
-    const rects = this.pending;
+    const rects = [];
+    for (const [left, top, width, height] of mergedRects(this.pending)) {
+      const l = Math.max(0, left);
+      const t = Math.max(0, top);
+      const r = Math.min(deviceWidth, left + width);
+      const b = Math.min(deviceHeight, top + height);
+      if (r > l && b > t) rects.push([l, t, r, b]);
+    }
     this.pending = [];
     this.panel.follow();
-    for (const [left, top, width, height] of mergedRects(rects)) this.#draw(left, top, width, height);
+    for (const rect of rects) this.#compose(...rect);
+    for (const rect of rects) this.#show(...rect);
     this.#nextFade();
   }
 
@@ -131,12 +142,7 @@ export class DeviceView {
     }, 20);
   }
 
-  #draw(left, top, width, height) {
-    const l = Math.max(0, left);
-    const t = Math.max(0, top);
-    const r = Math.min(deviceWidth, left + width);
-    const b = Math.min(deviceHeight, top + height);
-    if (r <= l || b <= t) return;
+  #compose(l, t, r, b) {
     const c = this.frameContext;
     c.save();
     c.beginPath();
@@ -150,12 +156,16 @@ export class DeviceView {
       c.drawImage(this.outside, l, t, r - l, b - t, l, t, r - l, b - t);
     }
     c.restore();
-    this.scaler.draw(this.frame, c, this.context, l, t, r, b);
+  }
+
+  // A composed rectangle onto the screen at the shown size, the label on the case over it.
+  #show(l, t, r, b) {
+    this.scaler.draw(this.frame, this.frameContext, this.context, l, t, r, b);
     const p = stateLabelPlace;
     if (this.label && l < p.left + p.width && p.left < r && t < p.top + p.height && p.top < b) {
       // The case under the label was drawn afresh with it: the whole label goes on again.
       if (l > p.left || t > p.top || r < p.left + p.width || b < p.top + p.height) {
-        this.scaler.draw(this.frame, c, this.context, p.left, p.top, p.left + p.width, p.top + p.height);
+        this.scaler.draw(this.frame, this.frameContext, this.context, p.left, p.top, p.left + p.width, p.top + p.height);
       }
       drawStateLabel(this.context, this.labelRect, this.label);
     }
@@ -442,6 +452,7 @@ async function main() {
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
+    if (!soundEnabled) idleAudio();
     canvas.hidden = false;
     view.flush();
     // The keys of the player's choice; a stored value that cannot serve is said on the console.

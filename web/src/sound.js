@@ -43,10 +43,23 @@ export function waveComplete(bytes) {
   return data;
 }
 
+// Without the game's sound the page's context is suspended between beeps: a
+// running context renders silence all the time, about a per cent of a core.
+const idling = new WeakMap(); // context → tones sounding
+export function idleAudio(context = audioContext()) {
+  idling.set(context, 0);
+  context.suspend();
+}
+
 // The page's stand-in for the system's beep: a short tone, heard once sound
-// is allowed, whether or not the game's sound was chosen.
+// is allowed, whether or not the game's sound was chosen; an idle context
+// runs for the tone only.
 export function beep({ context = audioContext(), output = context.destination } = {}) {
-  if (context.state !== 'running') return;
+  const idle = idling.has(context);
+  if (idle) {
+    idling.set(context, idling.get(context) + 1);
+    context.resume();
+  } else if (context.state !== 'running') return;
   const tone = context.createOscillator();
   const gain = context.createGain();
   tone.type = 'square';
@@ -55,7 +68,13 @@ export function beep({ context = audioContext(), output = context.destination } 
   tone.connect(gain).connect(output);
   tone.start();
   tone.stop(context.currentTime + 0.12);
-  tone.onended = () => gain.disconnect();
+  tone.onended = () => {
+    gain.disconnect();
+    if (!idle) return;
+    const sounding = idling.get(context) - 1;
+    idling.set(context, sounding);
+    if (sounding === 0) context.suspend();
+  };
 }
 
 export class WebSoundLibrary {

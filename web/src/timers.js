@@ -4,13 +4,17 @@
 // that keep the time left); the page only tells it the time and wakes it
 // when it asks.
 //
-// Browsers round and clamp setTimeout; the waker wakes a little before the
-// time asked and covers the last stretch with message-channel turns, which
-// are not clamped.
+// A wait goes to setTimeout, rounded up to whole milliseconds (the
+// browser's own unit), so that it never wakes the engine before its time and
+// the thread sleeps until then: the browser's timers come under a
+// millisecond late, about as the desktop's do. Only a wait shorter than the
+// browsers' clamp of nested timeouts is covered with message-channel turns,
+// which are not clamped; they look at the clock themselves and call the
+// engine once, when its time has come.
 
-const earlyWakeMs = 2;
+const shortestTimeoutMs = 4;
 
-function defaultWaker() {
+function defaultWaker(now) {
   // The channel exists only while a tick is pending, so that an idle host holds nothing open.
   let channel = null;
   let pending = null;
@@ -35,19 +39,21 @@ function defaultWaker() {
     channel.port2.postMessage(0);
   };
   return {
-    // Runs fn after about ms; a new call replaces the previous one.
+    // Runs fn after ms; a new call replaces the previous one.
     later(fn, ms) {
       if (timeout !== undefined) clearTimeout(timeout);
       timeout = undefined;
       pending = null;
-      if (ms > earlyWakeMs + 1) {
+      if (ms >= shortestTimeoutMs) {
         timeout = setTimeout(() => {
           timeout = undefined;
           fn();
-        }, ms - earlyWakeMs);
-      } else {
-        post(fn);
+        }, Math.ceil(ms));
+        return;
       }
+      const until = now() + ms;
+      const turn = () => (now() >= until ? fn() : post(turn));
+      post(turn);
     },
     cancel: stop,
   };
@@ -58,7 +64,7 @@ export class TimerWaker {
   // the engine (tests pass their own). run, set by the engine's owner, runs
   // the ticks due; observe(id, due, now), when set, sees each tick before it
   // is delivered (the bench's lateness).
-  constructor({ now = () => performance.now(), waker = defaultWaker() } = {}) {
+  constructor({ now = () => performance.now(), waker = defaultWaker(now) } = {}) {
     this.clock = now;
     this.waker = waker;
     this.run = () => {};

@@ -110,6 +110,34 @@ test('the screen drawn rectangle by rectangle equals the whole device drawn afre
   }
 });
 
+// Drawing on the frame after it has been shown makes the browser copy its
+// whole buffer; a frame of many small rectangles did that once per rectangle.
+test('a flush composes every rectangle before it shows any, and shows each once', { timeout: 30000 }, async () => {
+  const calls = await page.evaluate(() => {
+    const { view } = window.zampo;
+    const log = [];
+    const spy = (context, name, what) => {
+      const own = context[name];
+      context[name] = function (...args) {
+        log.push(what);
+        return own.apply(this, args);
+      };
+      return () => delete context[name];
+    };
+    const undo = [
+      ...['fillRect', 'drawImage'].map((name) => spy(view.frameContext, name, 'compose')),
+      spy(view.context, 'drawImage', 'show'),
+    ];
+    view.flush();
+    for (const [left, top] of [[10, 20], [200, 300], [90, 84]]) view.invalidate(left, top, 6, 6);
+    view.flush();
+    undo.forEach((f) => f());
+    return log;
+  });
+  assert.deepEqual(calls.filter((c) => c === 'show').length, 3);
+  assert.ok(calls.lastIndexOf('compose') < calls.indexOf('show'), calls.join(' '));
+});
+
 test('CTRL on a note in row 4 under the dog knocks it away and scores', { timeout: 60000 }, async () => {
   const after = await strikeANote(page);
   assert.ok(after.score > 0);

@@ -45,3 +45,25 @@ test('no first sample: the desktop message, the launcher stays and the choice is
     assert.equal((await state(page)).soundEnabled, false);
   });
 });
+
+// A running context renders silence all the time, at a cost in CPU.
+test('(no sound): the audio context rests after PLAY and runs for a beep only', { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await openPage(page, server);
+    await pressPlay(page, '(no sound)');
+    const contextState = () => page.evaluate(async () => (await import('/src/sound.js')).audioContext().state);
+    await until(async () => (await contextState()) === 'suspended', 5000, 'the context suspended');
+    const states = await page.evaluate(async () => {
+      const { audioContext, beep } = await import('/src/sound.js');
+      const context = audioContext();
+      const seen = [];
+      context.onstatechange = () => seen.push(context.state);
+      beep();
+      beep();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      return seen;
+    });
+    assert.deepEqual(states, ['running', 'suspended']);
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
