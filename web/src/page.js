@@ -452,7 +452,8 @@ async function main() {
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
-    if (!soundEnabled) idleAudio();
+    // Without sound the audio context rests between the beeps of Reset Hiscores.
+    if (output === 0) idleAudio();
     canvas.hidden = false;
     view.flush();
     // The keys of the player's choice; a stored value that cannot serve is said on the console.
