@@ -107,6 +107,12 @@ TEST_F(ServerTest, TheApiOverHttp) {
   EXPECT_EQ(text.status, 200);
   EXPECT_EQ(text.body, record);
   EXPECT_EQ(call(verb::get, "/api/entries/" + id).status, 200);
+  // The entry's address is the page served here, which reads the id from it.
+  const std::string url = json::parse(added.body)["url"];
+  EXPECT_EQ(url, "/?entry=" + id);
+  const auto page = call(verb::get, url);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body, "<!doctype html><title>page</title>");
   struct Case {
     verb method;
     std::string target, body;
@@ -155,6 +161,47 @@ TEST_F(ServerTest, ASlowClientIsCutOffAtTheReadTimeout) {
   const double waited = seconds_until_closed(s);
   EXPECT_GE(waited, 0.2);
   EXPECT_LT(waited, 5.0);
+  EXPECT_EQ(call(verb::get, "/api/board?variant=A").status, 200);
+}
+
+TEST_F(ServerTest, AHeaderTricklingInIsCutOffAtTheReadTimeoutToo) {
+  // The timeout is the whole request's, not each read's: a byte now and then never keeps it.
+  ServerOptions options;
+  options.read_timeout = std::chrono::milliseconds(400);
+  start(options);
+  auto s = connect();
+  const std::string head = "GET /api/board?variant=A HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+  asio::write(s, asio::buffer(head));
+  const auto begun = std::chrono::steady_clock::now();
+  boost::system::error_code ec;
+  for (int i = 0; i < 60 && !ec; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    asio::write(s, asio::buffer("a", 1), ec);
+  }
+  // The first writes after the close still land in the kernel's buffer; a read tells.
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  const double after = seconds_until_closed(s);
+  EXPECT_LT(waited + after, 2.5) << "a trickle of one byte every 50 ms held the connection";
+}
+
+TEST_F(ServerTest, AHeaderOverTheLimitIsRefused) {
+  ServerOptions options;
+  options.header_limit = 2048;
+  start(options);
+  auto s = connect();
+  const std::string request =
+      "GET /api/board?variant=A HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(4096, 'a') + "\r\n\r\n";
+  boost::system::error_code ec;
+  asio::write(s, asio::buffer(request), ec);
+  std::string answer;
+  char buffer[512];
+  for (;;) {
+    const std::size_t n = s.read_some(asio::buffer(buffer), ec);
+    answer.append(buffer, n);
+    if (ec) break;
+  }
+  EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer.substr(0, 80);
+  EXPECT_NE(answer.find("over the limit of 2048 bytes"), std::string::npos) << answer;
   EXPECT_EQ(call(verb::get, "/api/board?variant=A").status, 200);
 }
 
