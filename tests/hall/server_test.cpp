@@ -130,6 +130,24 @@ TEST_F(ServerTest, TheApiOverHttp) {
   }
 }
 
+TEST_F(ServerTest, AnAnswerToHeadHasNoBodyOnTheApiToo) {
+  // A body after it would be read as the next answer on the connection.
+  start();
+  auto s = connect();
+  asio::write(s,
+              asio::buffer(std::string("HEAD /api/board?variant=A HTTP/1.1\r\nHost: x\r\n\r\n"
+                                       "GET /api/board?variant=B HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")));
+  std::string answer;
+  char buffer[512];
+  boost::system::error_code ec;
+  while (!ec) answer.append(buffer, s.read_some(asio::buffer(buffer), ec));
+  const std::size_t second = answer.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << answer;
+  EXPECT_EQ(answer.find("\"variant\":\"A\""), std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(second - 4, 4), "\r\n\r\n") << "the second answer right after the first's header";
+  EXPECT_NE(answer.find("\"variant\":\"B\"", second), std::string::npos) << answer;
+}
+
 TEST_F(ServerTest, ABodyOverTheLimitIsRefusedUnread) {
   ServerOptions options;
   options.body_limit = 1000;
