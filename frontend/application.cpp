@@ -140,7 +140,7 @@ int run_simulator(int argc, char** argv) {
   Form1.on_fullscreen_toggled = [&settings, &Form1](bool on) {
     run_guarded(&Form1, [&] { write_setting(settings, setting::kFullscreen, on ? 1 : 0); });
   };
-  WidgetWindowHost window_host(Form1, [&Form1] { return Form1.zoom(); });
+  WidgetWindowHost window_host(Form1, [&Form1] { return Form1.shown_size().width(); });
   DeviceController controller({clock, random, sound_library, settings, window_host, nullptr,
                                [&](bool muted) { sound_library.set_muted(muted); }, &random, records.hooks()});
   Form1.set_key_map(read_key_map(settings));
@@ -204,8 +204,7 @@ int run_simulator(int argc, char** argv) {
 
   Form1.on_close = [&controller, &records] {
     records.closing();
-    controller.end_recording();
-    controller.release_sound();
+    controller.close();
     QCoreApplication::quit();
   };
 

@@ -1,19 +1,17 @@
 #pragma once
-// The engine as the Qt program sees it: owns the Device, its Qt timers and
-// the sound service, and runs every handler through the guard that shows
-// what it raises in the error box. The windows call its slots and repaint
-// on its dirty signal; none of them holds a game rule.
+// The engine's session as the Qt program sees it: builds it on the Qt timers
+// and the front end's ports, runs every handler through the guard that shows
+// what it raises in the error box, and turns what the session reports into
+// signals. The windows call its slots and repaint on its dirty signal; the
+// game's rules (pause, mute, PLAY's sound choice, recording) are the session's.
 
 #include <QObject>
 #include <QRect>
 #include <QString>
 #include <functional>
-#include <memory>
 
-#include "device/device.h"
-#include "pause/pause_gate.h"
 #include "qt_timer_host.h"
-#include "replay/recorder.h"
+#include "session/session.h"
 
 class QWidget;
 
@@ -42,9 +40,10 @@ class DeviceController : public QObject {
  public:
   explicit DeviceController(ControllerServices services, QObject* parent = nullptr);
 
-  Device& device() { return device_; }
-  const Display& display() const { return device_.display(); }
-  SoundService& sound() { return sound_; }
+  Session& session() { return session_; }
+  Device& device() { return session_.device(); }
+  const Display& display() const { return session_.display(); }
+  SoundService& sound() { return session_.sound(); }
 
   // Errors of the window's own events are shown over this window; those of
   // timer ticks and of other windows over the window in front.
@@ -56,45 +55,41 @@ class DeviceController : public QObject {
   // (the window in front when parent is null).
   void run(const std::function<void()>& handler, QWidget* parent = nullptr);
 
-  // The launcher's stored sound choice, -1 when none was made (or none it can be).
-  int stored_sound_mode();
-  void store_sound_mode(int mode);
+  int stored_sound_mode() { return session_.stored_sound_mode(); }
+  void store_sound_mode(int mode) { session_.store_sound_mode(mode); }
+  // PLAY's sound choice; a write that fails raises (see Session::play).
+  PlayOutcome play(int sound_mode) { return session_.play(sound_mode); }
 
-  bool paused() const { return gate_.paused(); }
-  bool muted() const { return muted_; }
-  // The window closes: a game being recorded ends its record here.
-  void end_recording() {
-    if (recorder_) recorder_->close();
-  }
+  bool paused() const { return session_.paused(); }
+  bool muted() const { return session_.muted(); }
+  void end_recording() { session_.end_recording(); }
+  // The window closes (see Session::close).
+  void close() { session_.close(); }
 
  public slots:
-  void form_create();
-  void mouse_down(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y);
-  void mouse_up(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y);
-  void mouse_move(zampo::ElementId target, zampo::ShiftState shift, int x, int y);
-  void key_down(int virtual_key);
-  void key_up(int virtual_key);
-  // Both high scores to 0, stored at once.
-  void reset_hiscores();
-  // Sound on or off for Suona and Silenzio.
-  void set_sound_enabled(bool enabled);
-  // Starts the library on the output and loads the samples; returns false
-  // when the first sample did not load.
-  bool start_sound(int output_kind);
-  // Frees the samples and closes the library, at shutdown.
-  void release_sound();
-  // Paused, every game timer holds with the time it has left, the sound
-  // stops and the device takes no key and no button; dragging goes on.
-  // Releases of keys and buttons the device saw pressed reach it on resuming.
-  void set_paused(bool paused);
-  void toggle_pause() { set_paused(!paused()); }
-  // Muted, the sound goes on unheard; the choice is stored.
-  void toggle_mute();
-  // The window was minimised or lost the keyboard: pauses when the stored
-  // setting asks for it, until the window has the keyboard again (or the
-  // player resumes first).
-  void window_inactive();
-  void window_active();
+  void form_create() { session_.form_create(); }
+  void mouse_down(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y) {
+    session_.mouse_down(target, button, shift, x, y);
+  }
+  void mouse_up(zampo::ElementId target, zampo::MouseButton button, zampo::ShiftState shift, int x, int y) {
+    session_.mouse_up(target, button, shift, x, y);
+  }
+  void mouse_move(zampo::ElementId target, zampo::ShiftState shift, int x, int y) {
+    session_.mouse_move(target, shift, x, y);
+  }
+  void key_down(int virtual_key) { session_.key_down(virtual_key); }
+  void key_up(int virtual_key) { session_.key_up(virtual_key); }
+  void reset_hiscores() { session_.reset_hiscores(); }
+  // The sound service itself: SoundEnabled, and its start on an output kind
+  // (false when the first sample did not load).
+  void set_sound_enabled(bool enabled) { session_.sound().SoundEnabled = enabled; }
+  bool start_sound(int output_kind) { return session_.sound().start(output_kind); }
+  void release_sound() { session_.release_sound(); }
+  void set_paused(bool paused) { session_.set_paused(paused); }
+  void toggle_pause() { session_.toggle_pause(); }
+  void toggle_mute() { session_.toggle_mute(); }
+  void window_inactive() { session_.window_inactive(); }
+  void window_active() { session_.window_active(); }
 
  signals:
   // An element changed inside this rectangle of the game window.
@@ -106,24 +101,10 @@ class DeviceController : public QObject {
 
  private:
   void run_for_window(const std::function<void()>& handler) { run(handler, error_parent_); }
-  // Hands an input to the device, through the recorder when there is one.
-  void deliver(const replay::Event& input);
-  void apply_mute(bool muted);
-  // After a pause or resume: the signal, when the state changed.
-  void paused_changed(bool changed) {
-    if (changed) emit state_changed(paused(), muted_);
-  }
 
-  SettingsStore& settings_;
   QtTimerHost own_timers_;
-  std::unique_ptr<replay::Recorder> recorder_;
-  PausableTimerHost& timers_;
-  SoundService sound_;
-  Device device_;
-  PauseGate gate_;
+  Session session_;
   QWidget* error_parent_ = nullptr;
-  std::function<void(bool)> mute_output_;
-  bool muted_ = false;
 };
 
 }  // namespace zampo

@@ -17,6 +17,7 @@
 
 #include "device_controller.h"
 #include "screen_fit.h"
+#include "state_label.h"
 #include "window_outline.h"
 #include "window_system.h"
 
@@ -66,7 +67,7 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       pictures_(pictures),
-      zoom_(zoom),
+      scale_(whole_zoom_size(zoom)),
       wanted_zoom_(zoom),
       release_marker_(key_releases == KeyReleases::Checked
                           ? X11EventMarker::create([this] { keys_.releases_checked(); })
@@ -77,11 +78,11 @@ GameWindow::GameWindow(const PictureSet& pictures, int zoom, RepeatTiming key_re
           release_marker_ ? std::function<void()>([this] { release_marker_->send(); }) : nullptr) {
   input_.set_takes_clicks([this] { return takes_clicks(); });
   setWindowTitle(kGameWindowTitle);
-  setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
+  setFixedSize(scale_.shown());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  move(parked_position(zoom_, screen()->virtualGeometry()));
+  move(parked_position(this->zoom(), screen()->virtualGeometry()));
   // Off the desktop nobody sees it: until PLAY it is never painted and holds
   // no drawing buffer.
   setUpdatesEnabled(false);
@@ -133,8 +134,9 @@ void GameWindow::refit() {
   // Until the compositor has left fullscreen a fixed size would be drawn on its
   // fullscreen background; it is set once the compositor says so.
   if (leaving_fullscreen_) return;
-  const int zoom = windowed_zoom();
-  if (zoom < wanted_zoom_ && zoom != reported_zoom_) {
+  const ShownSize size = windowed_size();
+  const int zoom = size.zoom;
+  if (wanted_zoom_ != kZoomFit && zoom < wanted_zoom_ && zoom != reported_zoom_) {
     const QString text =
         QString("The device at zoom %1 does not fit the screen's available %2x%3 pixels; zoom %4 is used.")
             .arg(wanted_zoom_)
@@ -147,32 +149,34 @@ void GameWindow::refit() {
       std::fprintf(stderr, "%s\n", qPrintable(text));
     }
   }
-  reported_zoom_ = zoom < wanted_zoom_ ? zoom : 0;
-  set_windowed_zoom(zoom);
+  reported_zoom_ = wanted_zoom_ != kZoomFit && zoom < wanted_zoom_ ? zoom : 0;
+  set_windowed_size(size);
 }
 
-int GameWindow::windowed_zoom() const {
-  return fitting_zoom(wanted_zoom_, QSize(kDeviceWidth, kDeviceHeight), current_screen_area().available.size());
+ShownSize GameWindow::windowed_size() const {
+  const QSize available = current_screen_area().available.size();
+  if (wanted_zoom_ == kZoomFit) return fitted_size(available.width(), available.height());
+  return whole_zoom_size(fitting_zoom(wanted_zoom_, QSize(kDeviceWidth, kDeviceHeight), available));
 }
 
-void GameWindow::set_windowed_zoom(int zoom) {
-  zoom_ = zoom;
+void GameWindow::set_windowed_size(ShownSize size) {
+  scale_ = SharpScale(size);
   origin_ = {};
-  setFixedSize(kDeviceWidth * zoom_, kDeviceHeight * zoom_);
+  setFixedSize(scale_.shown());
   // Until PLAY the window waits off the desktop, whatever its width now.
-  if (!played_) move(parked_position(zoom_, screen()->virtualGeometry()));
+  if (!played_) move(parked_position(zoom(), screen()->virtualGeometry()));
   apply_outline();
   update();
 }
 
 void GameWindow::set_outline(const QRegion& outline) {
   outline_ = outline;
-  give_outline(*this, zoomed(outline_, zoom_));
+  give_outline(*this, scale_.shown_region(outline_));
   apply_outline();
 }
 
 void GameWindow::apply_outline() {
-  shown_outline_ = outline_.isEmpty() ? QRegion(device_rect()) : zoomed(outline_, zoom_).translated(origin_);
+  shown_outline_ = outline_.isEmpty() ? QRegion(device_rect()) : scale_.shown_region(outline_).translated(origin_);
   if (outline_.isEmpty()) return;
   // Fullscreen the window takes the whole screen; what lies outside the device is painted black.
   if (fullscreen_) {
@@ -231,7 +235,7 @@ void GameWindow::ask_compositor_for_fullscreen() {
   if (fullscreen_) {
     showFullScreen();
   } else {
-    zoom_ = windowed_zoom();
+    scale_ = SharpScale(windowed_size());
     showNormal();
   }
   lay_out_device();
@@ -264,8 +268,12 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GameWindow::lay_out_device() {
-  if (fullscreen_) zoom_ = std::max(1, std::min(width() / kDeviceWidth, height() / kDeviceHeight));
-  origin_ = QPoint(width() - kDeviceWidth * zoom_, height() - kDeviceHeight * zoom_) / 2;
+  // Fullscreen the device is as large as it fits the screen.
+  if (fullscreen_) {
+    const ShownSize fit = fitted_size(width(), height());
+    if (fit.width != scale_.size().width || fit.height != scale_.size().height) scale_ = SharpScale(fit);
+  }
+  origin_ = QPoint(width() - scale_.shown().width(), height() - scale_.shown().height()) / 2;
   apply_outline();
   update();
 }
@@ -297,8 +305,10 @@ void GameWindow::attach(DeviceController& c) {
 }
 
 void GameWindow::attach_display(DeviceController& c) {
-  connect(&c, &DeviceController::state_changed, this,
-          [this](bool paused, bool muted) { setWindowTitle(game_window_title(paused, muted)); });
+  connect(&c, &DeviceController::state_changed, this, [this](bool paused, bool muted) {
+    setWindowTitle(game_window_title(paused, muted));
+    set_state_label(QString::fromStdString(state_label_text({paused, muted})));
+  });
   connect(&c, &DeviceController::dirty, this, &GameWindow::display_changed);
   connect(&c, &DeviceController::handled, this, &GameWindow::paint_changes);
   c.set_error_parent(this);
@@ -306,7 +316,7 @@ void GameWindow::attach_display(DeviceController& c) {
 }
 
 void GameWindow::display_changed(const QRect& r) {
-  const QRect area(origin_ + r.topLeft() * zoom_, r.size() * zoom_);
+  const QRect area = scale_.shown_rect(r).translated(origin_);
   changed_ += area;
   update(area);
 }
@@ -325,10 +335,7 @@ void GameWindow::set_display(const Display* display) {
   update();
 }
 
-QPoint GameWindow::device_point(const QPoint& pos) const {
-  const auto down = [this](int v) { return v >= 0 ? v / zoom_ : -((-v + zoom_ - 1) / zoom_); };
-  return {down(pos.x() - origin_.x()), down(pos.y() - origin_.y())};
-}
+QPoint GameWindow::device_point(const QPoint& pos) const { return scale_.device_point(pos - origin_); }
 
 ElementId GameWindow::element_at(const QPoint& pos) const {
   const QPoint p = device_point(pos);
@@ -347,18 +354,30 @@ void GameWindow::paintEvent(QPaintEvent* event) {
   } else {
     keep_inside_outline(painter, *this, area);
   }
-  if (zoom_ > 1 || !origin_.isNull()) return paint_zoomed(painter, area);
-  painter.fillRect(area, Qt::white);
-  if (display_) draw_elements(painter, *display_, pictures_, area);
+  if (zoom() > 1 || !scale_.size().whole() || !origin_.isNull()) {
+    paint_zoomed(painter, area);
+  } else {
+    painter.fillRect(area, Qt::white);
+    if (display_) draw_elements(painter, *display_, pictures_, area);
+  }
+  const QRect label = state_label_rect(scale_, origin_);
+  if (area.intersects(label)) draw_state_label(painter, label, state_label_);
+}
+
+void GameWindow::set_state_label(const QString& text) {
+  if (text == state_label_) return;
+  state_label_ = text;
+  // The photograph under the label comes back with it.
+  update(state_label_rect(scale_, origin_));
 }
 
 void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
-  // The device pixels that meet the area, drawn at their own size and then
-  // copied out block by block: no smoothing, no seams between updates.
+  // The device pixels that the area reads, drawn at their own size and then
+  // scaled: block by block at a whole zoom, sharply at a fitted size; each
+  // shown pixel depends on its device pixels alone, so no seams between updates.
   const QRect local = area.intersected(device_rect()).translated(-origin_);
   if (local.isEmpty()) return;
-  const QRect device(QPoint(local.left() / zoom_, local.top() / zoom_),
-                     QPoint(local.right() / zoom_, local.bottom() / zoom_));
+  const QRect device = scale_.device_rect(local);
   if (frame_.isNull()) frame_ = QImage(kDeviceWidth, kDeviceHeight, QImage::Format_RGB32);
   {
     QPainter p(&frame_);
@@ -366,8 +385,7 @@ void GameWindow::paint_zoomed(QPainter& painter, const QRect& area) {
     p.fillRect(device, Qt::white);
     if (display_) draw_elements(p, *display_, pictures_, device);
   }
-  const QImage block = frame_.copy(device).scaled(device.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  painter.drawImage(origin_ + device.topLeft() * zoom_, block);
+  painter.drawImage(origin_ + local.topLeft(), scale_.scaled(frame_, local));
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
@@ -435,7 +453,7 @@ bool GameWindow::event(QEvent* event) {
     const char* hint = id == NoElement ? "" : element_info(id).hint;
     if (*hint) {
       const auto& s = element_info(id);
-      const QRect place(origin_ + QPoint(s.left, s.top) * zoom_, QSize(s.width, s.height) * zoom_);
+      const QRect place = scale_.shown_rect(QRect(s.left, s.top, s.width, s.height)).translated(origin_);
       QToolTip::showText(help->globalPos(), QString::fromUtf8(hint), this, place);
     } else {
       QToolTip::hideText();

@@ -18,6 +18,7 @@
 #include "pictures.h"
 #include "product/product.h"
 #include "qt_timer_host.h"
+#include "sharp_scale.h"
 #include "x11_event_marker.h"
 
 namespace zampo {
@@ -47,11 +48,14 @@ class GameWindow : public QWidget {
   explicit GameWindow(const PictureSet& pictures, int zoom = 1, RepeatTiming key_repeat = desktop_repeat_timing(),
                       KeyReleases key_releases = desktop_key_releases(), QWidget* parent = nullptr);
 
-  // The zoom in use; fullscreen, the largest whole zoom that fits the screen.
-  int zoom() const { return zoom_; }
+  // The whole zoom in use, or the one a fitted size goes through.
+  int zoom() const { return scale_.size().zoom; }
+  // The device's size on the screen now.
+  QSize shown_size() const { return scale_.shown(); }
   // Asks for a zoom: the window takes it when it fits its screen's available
   // area there, else the largest whole zoom that fits (at least 1), says so on
   // the error stream, and fits again when it moves to another screen.
+  // kZoomFit asks for the largest size that fits the available area.
   void fit_zoom(int wanted);
   // Where the device's top-left corner lies in the window: 0, 0 but fullscreen.
   QPoint device_origin() const { return origin_; }
@@ -81,6 +85,9 @@ class GameWindow : public QWidget {
   void display_changed(const QRect& device_area);
   // Paints the changes now: a handler has ended.
   void paint_changes();
+  // What the label on the device's case says (state_label.h); empty hides it.
+  void set_state_label(const QString& text);
+  QString state_label() const { return state_label_; }
   // Which keys play; until set, the arrow keys and Control.
   void set_key_map(const KeyMap& map) { key_map_ = map; }
 
@@ -137,12 +144,12 @@ class GameWindow : public QWidget {
   ElementId element_at(const QPoint& pos) const;
   void update_cursor(const QPoint& pos);
   void paint_zoomed(QPainter& painter, const QRect& area);
-  QRect device_rect() const { return {origin_, QSize(kDeviceWidth, kDeviceHeight) * zoom_}; }
+  QRect device_rect() const { return {origin_, scale_.shown()}; }
   ScreenArea current_screen_area() const;
   // Takes the zoom that fits the screen the window is on now.
   void refit();
-  int windowed_zoom() const;
-  void set_windowed_zoom(int zoom);
+  ShownSize windowed_size() const;
+  void set_windowed_size(ShownSize size);
   void apply_fullscreen();
   void ask_compositor_for_fullscreen();
   // Acts on the state the compositor last reported.
@@ -166,7 +173,7 @@ class GameWindow : public QWidget {
   bool take_window_key(int qt_key, HeldKeys::Press press);
 
   const PictureSet& pictures_;
-  int zoom_;
+  SharpScale scale_;
   int wanted_zoom_;
   int reported_zoom_ = 0;  // the lowered zoom last said, so it is said once
   QPoint origin_;
@@ -179,6 +186,7 @@ class GameWindow : public QWidget {
   bool screen_watched_ = false;
   QPoint windowed_pos_;
   QImage frame_;  // the device at its own size, enlarged from here when zoomed
+  QString state_label_;
   const Display* display_ = nullptr;
   bool system_move_started_ = false;  // this press's drag belongs to the window system
   QRegion changed_;                   // changed by the handler now running, not yet painted

@@ -9,6 +9,7 @@
 #include "product/product.h"
 #include "settings/hall_values.h"
 #include "settings_values.h"
+#include "view/fit.h"
 
 namespace zampo {
 
@@ -84,8 +85,9 @@ CommandLine parse_command_line(const QStringList& arguments) {
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version and exit.");
   const QCommandLineOption zoom("zoom",
-                                QString("Enlarge the device window N times (%1 to %2); kept for later starts.")
-                                    .arg(setting::kZoom.min)
+                                QString("Enlarge the device window N times (%1 to %2), or as large as it fits the "
+                                        "screen (fit); kept for later starts.")
+                                    .arg(kZoomFit + 1)
                                     .arg(setting::kZoom.max),
                                 "N");
   const QCommandLineOption fullscreen(
@@ -132,10 +134,10 @@ CommandLine parse_command_line(const QStringList& arguments) {
   if (parser.isSet(zoom)) {
     bool ok = false;
     const QString value = parser.value(zoom);
-    const int n = value.toInt(&ok);
-    if (!ok || !setting::kZoom.holds(n)) {
+    const int n = value == "fit" ? kZoomFit : value.toInt(&ok);
+    if (value != "fit" && (!ok || n == kZoomFit || !setting::kZoom.holds(n))) {
       return wrong(
-          QString("--zoom takes %1 to %2, not \"%3\"").arg(setting::kZoom.min).arg(setting::kZoom.max).arg(value));
+          QString("--zoom takes %1 to %2 or fit, not \"%3\"").arg(kZoomFit + 1).arg(setting::kZoom.max).arg(value));
     }
     command_line.options.zoom = n;
   }

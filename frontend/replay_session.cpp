@@ -15,12 +15,14 @@
 #include "device_controller.h"
 #include "file_settings.h"
 #include "game_window.h"
+#include "product/state_label.h"
 #include "record_files.h"
 #include "replay/player.h"
 #include "replay/replayer.h"
 #include "replay/summary_texts.h"
 #include "replay/verify_report.h"
 #include "replay_bar.h"
+#include "session/session.h"
 #include "settings_values.h"
 #include "system_services.h"
 #include "window_outline.h"
@@ -125,9 +127,9 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
       [&Form1](const Rect& r) { Form1.display_changed(QRect(r.left, r.top, r.width, r.height)); });
   Form1.set_display(&player.display());
   sound_library.set_muted(muted);
-  if (sound_mode >= 0 && kSoundChoices[sound_mode].sound_enabled) {
+  if (const auto output = chosen_output(sound_mode); output && *output != 0) {
     sound.SoundEnabled = true;
-    if (!sound.start(kSoundChoices[sound_mode].output_kind)) {
+    if (!sound.start(*output)) {
       sound.SoundEnabled = false;
       std::fprintf(stderr, "The sound did not start; the replay goes on without it.\n");
     }
@@ -165,6 +167,8 @@ int run_replay(const replay::Record& record, const PictureSet& pictures) {
     }
     Form1.setWindowTitle(
         replay_title({player.elapsed(), player.total(), player.speed(), player.paused(), muted, player.ended()}));
+    Form1.set_state_label(
+        QString::fromStdString(state_label_text({player.paused(), muted, true, player.elapsed(), player.total()})));
     if (player.ended() && !ended) {
       if (const auto m = player.mismatch()) {
         std::fprintf(stderr, "The replay stopped: line %d: %s\n", m->line, m->what.c_str());

@@ -9,13 +9,6 @@ namespace zampo::hall {
 
 namespace {
 
-bool name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-         c == '_' || c == '.';
-}
-
-bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 Refusal refuse(int status, std::string error) { return Refusal{status, std::move(error)}; }
 
 // The version on the record's first line, or a refusal: a record of a version
@@ -35,15 +28,7 @@ std::variant<int, Refusal> format_version(std::string_view record) {
 
 }  // namespace
 
-bool valid_name(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameChars) return false;
-  bool blank = true;
-  for (char c : name) {
-    if (!name_char(c)) return false;
-    if (c != ' ') blank = false;
-  }
-  return !blank;
-}
+bool valid_name(std::string_view name) { return hall_name_ok(name); }
 
 std::string name_key(std::string_view name) {
   std::string key(name);
@@ -69,8 +54,7 @@ std::variant<Submission, Refusal> parse_submission(std::string_view body, std::s
     return refuse(400, "the name must be 1 to " + std::to_string(kMaxNameChars) +
                            " letters, digits, spaces, '-', '_' or '.', not only spaces");
   }
-  if (s.key.size() != kKeyHexDigits || !std::all_of(s.key.begin(), s.key.end(), hex_digit))
-    return refuse(400, "the key must be " + std::to_string(kKeyHexDigits) + " hex digits");
+  if (!hall_key_ok(s.key)) return refuse(400, "the key must be " + std::to_string(kKeyHexDigits) + " hex digits");
   s.key = name_key(s.key);  // hex digits in lower case
   if (record.size() > max_record_bytes) {
     return refuse(413, "the record is " + std::to_string(record.size()) + " bytes, over the limit of " +

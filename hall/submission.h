@@ -8,10 +8,13 @@
 #include <string_view>
 #include <variant>
 
+#include "settings/hall_values.h"
+
 namespace zampo::hall {
 
-inline constexpr std::size_t kMaxNameChars = 24;
-inline constexpr std::size_t kKeyHexDigits = 32;
+// The forms of a name and a key are the clients' own, which check them before sending.
+inline constexpr std::size_t kMaxNameChars = kHallNameMaxLength;
+inline constexpr std::size_t kKeyHexDigits = kHallKeyDigits;
 // A ten-minute game's record is about 140 kB.
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 

@@ -18,6 +18,10 @@ inline constexpr const char* kGameWindowTitle = "Zampo (Vistalunga Screen) Simul
 inline constexpr const char* kTitleSeparator = " - ";
 inline constexpr const char* kPausedTitle = "Paused";
 inline constexpr const char* kMutedTitle = "Muted";
+// A record being watched, and what separates the parts of the label on the
+// device's case (state_label.h), as the case's own print does.
+inline constexpr const char* kReplayTitle = "Replay";
+inline constexpr const char* kStateLabelSeparator = " \u00b7 ";
 
 // The game window is exactly the device photograph.
 inline constexpr int kDeviceWidth = element_info(Im_Base).width;

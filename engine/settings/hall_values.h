@@ -13,15 +13,18 @@ inline constexpr std::size_t kHallNameMaxLength = 24;
 // A key is 128 bits as 32 hexadecimal digits.
 inline constexpr std::size_t kHallKeyDigits = 32;
 
-// 1 to 24 characters, each an ASCII letter or digit, a blank, '-', '_' or '.'.
+// 1 to 24 characters, each an ASCII letter or digit, a blank, '-', '_' or '.',
+// not all of them blanks: a board would show such a player as no name.
 constexpr bool hall_name_ok(std::string_view name) {
   if (name.empty() || name.size() > kHallNameMaxLength) return false;
+  bool blank = true;
   for (const char c : name) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool digit = c >= '0' && c <= '9';
     if (!letter && !digit && c != ' ' && c != '-' && c != '_' && c != '.') return false;
+    if (c != ' ') blank = false;
   }
-  return true;
+  return !blank;
 }
 
 // 32 hexadecimal digits, of either case.

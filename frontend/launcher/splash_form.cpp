@@ -142,14 +142,10 @@ void SplashForm::CB_SoundChange() {
 }
 
 void SplashForm::Puls_PlayClick() {
-  const int mode = CB_Sound->currentIndex();
-  if (mode < 0 || mode >= static_cast<int>(std::size(kSoundChoices))) return;
-  const auto& choice = kSoundChoices[mode];
-  ctx_.controller.set_sound_enabled(choice.sound_enabled);
-  ctx_.controller.store_sound_mode(mode);
-  if (choice.sound_enabled && !ctx_.controller.start_sound(choice.output_kind)) {
-    sound_start_failed();
-    return;
+  switch (ctx_.controller.play(CB_Sound->currentIndex())) {
+    case PlayOutcome::NoChoice: return;
+    case PlayOutcome::SoundFailed: return sound_start_failed();
+    case PlayOutcome::Playing: break;
   }
 
   // Centred across; centred down only on a screen at least 20 pixels taller
@@ -182,8 +178,6 @@ void SplashForm::closeEvent(QCloseEvent* event) {
 
 void SplashForm::sound_start_failed() {
   ctx_.error_message(this, kSoundErrorCaption, kSoundError);
-  // The next launch opens without a preselected output.
-  ctx_.controller.store_sound_mode(-1);
   ctx_.terminate();
 }
 

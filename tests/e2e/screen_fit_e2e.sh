@@ -47,7 +47,8 @@ wait_for 5 "the device does not show whole" whole_device_shows
 echo "ok: the whole device shows"
 stop_zampo
 
-# Fullscreen: the window covers the screen, black around the device at zoom 1, centred.
+# Fullscreen: the window covers the screen, black around the device as large as it fits
+# (670 x 1024, sharply scaled), centred.
 start_zampo "$run_dir" "$work/config" --fullscreen
 launcher=$(wait_window "$launcher_title")
 game=$(wait_window "$game_title")
@@ -61,22 +62,23 @@ black_around_device() {
   local s=$shots/fullscreen.png
   import -window root "$s" || return 1
   # Left of the device, right of it, above and below: all black; the device itself is not.
-  for part in 450x1024+0+0 450x1024+830+0 380x222+450+0 380x222+450+802; do
+  for part in 305x1024+0+0 305x1024+975+0; do
     [[ $(mean "$s" "$part") == 0 ]] || return 1
   done
-  awk -v m="$(mean "$s" 380x580+450+222)" 'BEGIN { exit !(m > 0.1) }'
+  awk -v m="$(mean "$s" 670x1024+305+0)" 'BEGIN { exit !(m > 0.1) }'
 }
 wait_for 5 "the screen is not black around the device" black_around_device
 echo "ok: --fullscreen shows the device centred on black"
 
-# The lid's OPEN tab (device 152..232, 280..320) opens the lid at the device's place on the screen.
-wx=450 wy=222
+# The lid's OPEN tab (device 152..232, 280..320, on the screen 574..713, 494..565) opens the lid
+# at the device's place on the screen.
+wx=305 wy=0
 lid_open() {
   import -window root "$shots/fullscreen_open.png" || return 1
   ! cmp -s <(convert "$shots/fullscreen.png" -crop 300x150+506+302 +repage rgb:-) \
     <(convert "$shots/fullscreen_open.png" -crop 300x150+506+302 +repage rgb:-)
 }
-click_device 190 300
+click_device 335 530
 wait_for 5 "a click on the lid tab did not change the screen under the lid" lid_open
 echo "ok: a click on the lid tab acts in fullscreen"
 echo "screenshots in $shots"

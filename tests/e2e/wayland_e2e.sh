@@ -228,14 +228,17 @@ echo "ok: PLAY shows the game window at $wx,$wy; the desktop shows at its corner
 # F11 leaves the place and size to the compositor: fullscreen the window covers
 # the output with the device centred on black; windowed again it is the device
 # alone, on the desktop, not the device on the compositor's fullscreen black.
-cx=$(((1024 - 380) / 2)) cy=$(((768 - 580) / 2))
+# Fullscreen the device is as large as it fits the output: 503 x 768, from x 261.
+fx=261 fw=503
 fullscreen_shown() { # name
-  local wx=$cx wy=$cy max
+  local max mean
   [[ $(view_of "$game_title") == "0 0 1024 768" ]] || return 1
   wshot "$1" || return 1
-  max=$(convert "$shots/$1.png" -fill black -draw "rectangle $cx,$cy $((cx + 379)),$((cy + 579))" \
+  max=$(convert "$shots/$1.png" -fill black -draw "rectangle $fx,0 $((fx + fw - 1)),767" \
     -draw 'rectangle 984,728 1023,767' -colorspace gray -format '%[fx:maxima]' info:)
-  [[ $max == 0 ]] && probe "$1" Im_BaseTop
+  [[ $max == 0 ]] || return 1
+  mean=$(convert "$shots/$1.png" -crop "${fw}x768+$fx+0" +repage -colorspace gray -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }'
 }
 windowed_shown() { # name
   local wx wy w h ax ay aw ah corner x y

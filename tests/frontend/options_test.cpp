@@ -19,31 +19,32 @@ class OptionsTest : public QObject {
  private slots:
   void parsing_data() {
     QTest::addColumn<QStringList>("arguments");  // after the program's name
-    QTest::addColumn<int>("zoom");               // 0: none given
+    QTest::addColumn<int>("zoom");               // -1: none given; 0: fit
     QTest::addColumn<int>("exitCode");           // -1: the program runs
     QTest::addColumn<QString>("output");         // a part of what is printed
-    QTest::newRow("nothing") << QStringList{} << 0 << -1 << "";
+    QTest::newRow("nothing") << QStringList{} << -1 << -1 << "";
     QTest::newRow("--zoom 3") << QStringList{"--zoom", "3"} << 3 << -1 << "";
     QTest::newRow("--zoom=2") << QStringList{"--zoom=2"} << 2 << -1 << "";
+    QTest::newRow("--zoom fit") << QStringList{"--zoom", "fit"} << 0 << -1 << "";
     QTest::newRow("the last zoom counts") << QStringList{"--zoom=2", "--zoom=1"} << 1 << -1 << "";
     QTest::newRow("Qt's own options pass")
         << QStringList{"-platform", "offscreen", "--zoom", "4", "-reverse"} << 4 << -1 << "";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << 0 << "Usage: zampo [options]";
-    QTest::newRow("-h") << QStringList{"-h", "--zoom", "9"} << 0 << 0 << "--zoom <N>";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << 0 << QString(kProgramVersion);
-    QTest::newRow("zoom 5") << QStringList{"--zoom", "5"} << 0 << 2 << "--zoom takes 1 to 4, not \"5\"";
-    QTest::newRow("zoom 0") << QStringList{"--zoom=0"} << 0 << 2 << "Usage: zampo";
-    QTest::newRow("zoom not a number") << QStringList{"--zoom", "big"} << 0 << 2 << "not \"big\"";
-    QTest::newRow("zoom without a value") << QStringList{"--zoom"} << 0 << 2 << "Missing value after '--zoom'";
-    QTest::newRow("an unknown option") << QStringList{"--fast"} << 0 << 2 << "Unknown option 'fast'";
-    QTest::newRow("a stray argument") << QStringList{"--zoom", "2", "extra"} << 0 << 2 << "unexpected argument";
+    QTest::newRow("--help") << QStringList{"--help"} << -1 << 0 << "Usage: zampo [options]";
+    QTest::newRow("-h") << QStringList{"-h", "--zoom", "9"} << -1 << 0 << "--zoom <N>";
+    QTest::newRow("--version") << QStringList{"--version"} << -1 << 0 << QString(kProgramVersion);
+    QTest::newRow("zoom 5") << QStringList{"--zoom", "5"} << -1 << 2 << "--zoom takes 1 to 4 or fit, not \"5\"";
+    QTest::newRow("zoom 0") << QStringList{"--zoom=0"} << -1 << 2 << "Usage: zampo";
+    QTest::newRow("zoom not a number") << QStringList{"--zoom", "big"} << -1 << 2 << "not \"big\"";
+    QTest::newRow("zoom without a value") << QStringList{"--zoom"} << -1 << 2 << "Missing value after '--zoom'";
+    QTest::newRow("an unknown option") << QStringList{"--fast"} << -1 << 2 << "Unknown option 'fast'";
+    QTest::newRow("a stray argument") << QStringList{"--zoom", "2", "extra"} << -1 << 2 << "unexpected argument";
     QTest::newRow("--replay with --verify")
-        << QStringList{"--replay", "a.replay", "--verify", "a.replay"} << 0 << 2 << "cannot go together";
-    QTest::newRow("--verify without a file") << QStringList{"--verify"} << 0 << 2 << "Missing value after '--verify'";
-    QTest::newRow("--to without --submit") << QStringList{"--to", "http://h/"} << 0 << 2 << "go with --submit";
-    QTest::newRow("--name without --submit") << QStringList{"--name", "Pia"} << 0 << 2 << "go with --submit";
+        << QStringList{"--replay", "a.replay", "--verify", "a.replay"} << -1 << 2 << "cannot go together";
+    QTest::newRow("--verify without a file") << QStringList{"--verify"} << -1 << 2 << "Missing value after '--verify'";
+    QTest::newRow("--to without --submit") << QStringList{"--to", "http://h/"} << -1 << 2 << "go with --submit";
+    QTest::newRow("--name without --submit") << QStringList{"--name", "Pia"} << -1 << 2 << "go with --submit";
     QTest::newRow("--submit with --verify")
-        << QStringList{"--submit", "a.replay", "--verify", "a.replay"} << 0 << 2 << "neither --replay nor --verify";
+        << QStringList{"--submit", "a.replay", "--verify", "a.replay"} << -1 << 2 << "neither --replay nor --verify";
   }
 
   void recordFiles_data() {
@@ -86,7 +87,7 @@ class OptionsTest : public QObject {
     QFETCH(QString, output);
     const CommandLine line = parse_command_line(QStringList{"/usr/lib/games/zampo"} + arguments);
     QCOMPARE(line.exit_code.value_or(-1), exitCode);
-    QCOMPARE(line.options.zoom.value_or(0), zoom);
+    QCOMPARE(line.options.zoom.value_or(-1), zoom);
     QVERIFY2(line.output.contains(output), qPrintable(line.output));
     // A wrong option is shown with the usage that would have been right.
     if (exitCode == 2) QVERIFY2(line.output.contains("--help"), qPrintable(line.output));

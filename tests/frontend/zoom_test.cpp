@@ -15,6 +15,7 @@
 #include "photo_assets.h"
 #include "screen_fit.h"
 #include "settings_values.h"
+#include "view/fit.h"
 #include "window_host.h"
 
 using namespace zampo;
@@ -114,7 +115,7 @@ class ZoomTest : public QObject {
   }
 
   void sizeIsTheDeviceTimesTheZoom() {
-    for (int zoom = setting::kZoom.min; zoom <= setting::kZoom.max; ++zoom) {
+    for (int zoom = kZoomFit + 1; zoom <= setting::kZoom.max; ++zoom) {
       Zoomed z(zoom);
       QCOMPARE(z.window->size(), QSize(380 * zoom, 580 * zoom));
       QCOMPARE(z.window->minimumSize(), z.window->maximumSize());
@@ -128,7 +129,7 @@ class ZoomTest : public QObject {
     QTest::addColumn<QRect>("desktop");
     QTest::addColumn<int>("left");
     const QRect one_screen(0, 0, 1024, 768), screen_on_the_left(-1920, 0, 1920 + 1024, 1080);
-    for (int zoom = setting::kZoom.min; zoom <= setting::kZoom.max; ++zoom) {
+    for (int zoom = kZoomFit + 1; zoom <= setting::kZoom.max; ++zoom) {
       QTest::addRow("zoom %d, one screen", zoom) << zoom << one_screen << -400 * zoom;
       QTest::addRow("zoom %d, a screen on the left", zoom) << zoom << screen_on_the_left << -1920 - 400 * zoom;
     }
@@ -321,22 +322,22 @@ class ZoomTest : public QObject {
     QCOMPARE(window.size(), QSize(380, 580) * wanted);
   }
 
-  // Fullscreen: the window covers the screen, the device is centred at the
-  // largest whole zoom that fits, drawn on black; the mouse meets the device's
-  // elements at their place there, nothing outside the device's edge, and no drag.
+  // Fullscreen: the window covers the screen, the device is centred as large
+  // as it fits, drawn on black; the mouse meets the device's elements at their
+  // place there, nothing outside the device's edge, and no drag.
   void fullscreenPlacementAndHitTesting_data() {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QSize>("shown");
     QTest::addColumn<QPoint>("origin");
-    QTest::newRow("1280x1024") << QSize(1280, 1024) << 1 << QPoint(450, 222);
-    QTest::newRow("1920x1200") << QSize(1920, 1200) << 2 << QPoint(580, 20);
-    QTest::newRow("2560x1440") << QSize(2560, 1440) << 2 << QPoint(900, 140);
-    QTest::newRow("3840x2160") << QSize(3840, 2160) << 3 << QPoint(1350, 210);
-    QTest::newRow("800x560, lower than the device") << QSize(800, 560) << 1 << QPoint(210, -10);
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize(670, 1024) << QPoint(305, 0);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(707, 1080) << QPoint(607, 0);
+    QTest::newRow("2320x1160, exactly zoom 2") << QSize(2320, 1160) << QSize(760, 1160) << QPoint(780, 0);
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << QSize(1415, 2160) << QPoint(1213, 0);
+    QTest::newRow("800x560, lower than the device") << QSize(800, 560) << QSize(366, 560) << QPoint(217, 0);
   }
   void fullscreenPlacementAndHitTesting() {
     QFETCH(QSize, screen);
-    QFETCH(int, zoom);
+    QFETCH(QSize, shown);
     QFETCH(QPoint, origin);
     Zoomed z(1);
     GameWindow& window = *z.window;
@@ -358,10 +359,15 @@ class ZoomTest : public QObject {
     window.show_for_play();
     QVERIFY(window.is_fullscreen());
     QTRY_COMPARE(window.size(), screen);
-    QCOMPARE(window.zoom(), zoom);
+    QCOMPARE(window.shown_size(), shown);
     QCOMPARE(window.device_origin(), origin);
     QVERIFY(window.mask().isEmpty());
 
+    // The first and the last window pixel of a device pixel.
+    const auto first = [&](QPoint d) {
+      return origin + QPoint(first_shown(d.x(), 380, shown.width()), first_shown(d.y(), 580, shown.height()));
+    };
+    const auto last = [&](QPoint d) { return first(d + QPoint(1, 1)) - QPoint(1, 1); };
     z.display.hide(Im_BaseTop);
     z.display.hide(Sh_Open);
     const auto press_at = [&](const QPoint& at) {
@@ -370,24 +376,25 @@ class ZoomTest : public QObject {
       QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
       return z.pressed;
     };
-    for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)}) {
-      const Pressed game_a = press_at(origin + QPoint(228, 509) * zoom + corner);
+    for (const bool at_last : {false, true}) {
+      const auto corner = [&](QPoint d) { return at_last ? last(d) : first(d); };
+      const Pressed game_a = press_at(corner(QPoint(228, 509)));
       QCOMPARE(int(game_a.target), int(Puls_GameA));
       QCOMPARE(QPoint(game_a.x, game_a.y), QPoint(18, 10));
-      const Pressed acl = press_at(origin + QPoint(232, 540) * zoom + corner);
+      const Pressed acl = press_at(corner(QPoint(232, 540)));
       QCOMPARE(int(acl.target), int(Sh_ACL));
       QCOMPARE(QPoint(acl.x, acl.y), QPoint(0, 0));
     }
     // The black around the device, and the corner outside its edge, take no press.
-    QCOMPARE(int(press_at(origin + QPoint(-1, 300 * zoom)).target), int(NoElement));
-    QCOMPARE(int(press_at(origin + QPoint(380 * zoom, 300 * zoom)).target), int(NoElement));
-    QCOMPARE(int(press_at(origin + QPoint(5, 5) * zoom).target), int(NoElement));
-    QCOMPARE(int(press_at(origin + QPoint(10, 10) * zoom).target), int(Im_Base));
+    QCOMPARE(int(press_at(origin + QPoint(-1, shown.height() / 2)).target), int(NoElement));
+    QCOMPARE(int(press_at(origin + QPoint(shown.width(), shown.height() / 2)).target), int(NoElement));
+    QCOMPARE(int(press_at(first(QPoint(5, 5))).target), int(NoElement));
+    QCOMPARE(int(press_at(first(QPoint(10, 10))).target), int(Im_Base));
 
     // A drag on the photograph moves nothing.
     int moves = 0;
     QObject::connect(&window, &GameWindow::mouseMove, [&moves](ElementId, ShiftState, int, int) { ++moves; });
-    const QPoint grip = origin + QPoint(50, 450) * zoom;
+    const QPoint grip = first(QPoint(50, 450));
     QTest::mousePress(&window, Qt::LeftButton, {}, grip);
     QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
                      window.mapToGlobal(QPointF(grip + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -401,10 +408,9 @@ class ZoomTest : public QObject {
     const auto colour = [&shot](const QPoint& p) { return QColor(shot.pixel(p)); };
     if (origin.x() > 0) QCOMPARE(colour(QPoint(origin.x() - 1, 300)), QColor(Qt::black));
     QCOMPARE(colour(QPoint(shot.width() - 1, shot.height() - 1)), QColor(Qt::black));
-    if (origin.y() >= 0) QCOMPARE(colour(origin + QPoint(5, 5) * zoom), QColor(Qt::black));
-    QCOMPARE(colour(origin + QPoint(190, 300) * zoom), QColor(Qt::white));
-    if (origin.y() >= 0)
-      QCOMPARE(colour(origin + QPoint(379, 579) * zoom + QPoint(zoom - 1, zoom - 1)), QColor(Qt::white));
+    QCOMPARE(colour(first(QPoint(4, 4))), QColor(Qt::black));
+    QCOMPARE(colour(first(QPoint(190, 300))), QColor(Qt::white));
+    QCOMPARE(colour(last(QPoint(379, 579))), QColor(Qt::white));
 
     // Back from fullscreen: the device alone, at its zoom, where it was, with its outline.
     window.set_fullscreen(false);
@@ -440,7 +446,7 @@ class ZoomTest : public QObject {
     QTest::newRow("2") << "2" << 2;
     QTest::newRow("4") << "4" << 4;
     QTest::newRow("5: out of range") << "5" << 1;
-    QTest::newRow("0: out of range") << "0" << 1;
+    QTest::newRow("0: as large as it fits") << "0" << kZoomFit;
     QTest::newRow("-3: out of range") << "-3" << 1;
     QTest::newRow("not a number") << "two" << 1;
   }

@@ -15,6 +15,7 @@
 #include "product/launcher_layout.h"
 #include "product/launcher_texts.h"
 #include "product/product.h"
+#include "product/state_label.h"
 #include "settings/hall_values.h"
 #include "settings/setting_specs.h"
 #include "sound/sound_choices.h"
@@ -65,7 +66,16 @@ void write(std::ostream& out) {
   out << "export const titleSeparator = " << quoted(kTitleSeparator) << ";\n";
   out << "export const pausedTitle = " << quoted(kPausedTitle) << ";\n";
   out << "export const mutedTitle = " << quoted(kMutedTitle) << ";\n";
-  out << "export const device = { width: " << kDeviceWidth << ", height: " << kDeviceHeight << " };\n\n";
+  out << "export const device = { width: " << kDeviceWidth << ", height: " << kDeviceHeight << " };\n";
+  {
+    const Place& p = kStateLabelPlace;
+    char plate[8], ink[8];
+    std::snprintf(plate, sizeof plate, "#%06x", kStateLabelPlate);
+    std::snprintf(ink, sizeof ink, "#%06x", kStateLabelInk);
+    out << "export const stateLabel = { left: " << p.left << ", top: " << p.top << ", width: " << p.width
+        << ", height: " << p.height << ", letterHeight: " << kStateLabelLetterHeight << ", plate: " << quoted(plate)
+        << ", ink: " << quoted(ink) << " };\n\n";
+  }
 
   out << "export const launcherText = {\n";
   const std::pair<const char*, const char*> texts[] = {

@@ -13,24 +13,27 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser_ports.h"
 #include "device/device.h"
 #include "input/input_layer.h"
+#include "input/touch_targets.h"
 #include "keys/key_map.h"
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
-#include "pause/pause_gate.h"
-#include "replay/delivery.h"
+#include "product/state_label.h"
 #include "replay/player.h"
 #include "replay/record_names.h"
-#include "replay/recorder.h"
 #include "replay/replayer.h"
 #include "replay/summary_texts.h"
 #include "replay/verify_report.h"
+#include "session/session.h"
 #include "settings/hall_values.h"
 #include "settings/setting_specs.h"
+#include "view/fit.h"
+#include "view/outline.h"
 
 namespace zampo::web {
 
@@ -98,6 +101,53 @@ constexpr ShiftState to_shift(int bits) {
 bool valid(int id) { return id >= 0 && id < ElementCount; }
 
 }  // namespace
+
+// The device's shown size (see view/fit.h): {width, height, zoom}.
+val shown_size_value(const ShownSize& size) {
+  val out = val::object();
+  out.set("width", size.width);
+  out.set("height", size.height);
+  out.set("zoom", size.zoom);
+  return out;
+}
+val fitted_size_value(int width, int height) { return shown_size_value(fitted_size(width, height)); }
+val whole_zoom_size_value(int zoom) { return shown_size_value(whole_zoom_size(zoom)); }
+
+// One axis of the sharp scale, as Int32Arrays: {first, count, start, weight, one}.
+val sharp_axis_value(int device_length, int shown_length, int zoom) {
+  const SharpAxis axis = sharp_axis(device_length, shown_length, zoom);
+  const auto array = [](const std::vector<int>& v) {
+    val out = val::global("Int32Array").new_(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) out.set(i, v[i]);
+    return out;
+  };
+  val out = val::object();
+  out.set("first", array(axis.first));
+  out.set("count", array(axis.count));
+  out.set("start", array(axis.start));
+  out.set("weight", array(axis.weight));
+  out.set("one", kSharpWeightOne);
+  return out;
+}
+
+// Which pixels of the photograph lie outside the device (view/outline.h): a
+// Uint8Array of 1 outside, 0 on the device, from the photograph's RGBA bytes.
+val outside_device_value(val rgba, int width, int height) {
+  const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height, 0);
+  for (std::size_t i = 0; i < grey.size() && i * 4 + 2 < bytes.size(); ++i)
+    grey[i] = static_cast<std::uint8_t>(grey_level(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2]));
+  const std::vector<std::uint8_t> outside = outside_device(grey, width, height);
+  val out = val::global("Uint8Array").new_(outside.size());
+  out.call<void>("set", val(emscripten::typed_memory_view(outside.size(), outside.data())));
+  return out;
+}
+
+// The label on the device's case (product/state_label.h); empty when it says nothing.
+std::string state_label_value(bool paused, bool muted, bool replay, double elapsed_ms, double total_ms) {
+  const auto ms = [](double v) { return v > 0 ? static_cast<std::uint64_t>(v) : std::uint64_t{0}; };
+  return state_label_text({paused, muted, replay, ms(elapsed_ms), ms(total_ms)});
+}
 
 // The element table: one plain object per element, in drawing order.
 val element_table() {
@@ -318,87 +368,134 @@ std::string moment_text(double ms) { return replay::moment_text(static_cast<std:
 double kept_records_count() { return static_cast<double>(replay::kKeptRecords); }
 
 // host: {timers: <the page's timer waker>, inputTimers: <another, for the held keys' repeats>, sound: <sound
-// library>, settings: <settings adapter>, takesClicks: <optional function: whether the page would take a click
-// on the device now>, program: <the page's version>, records: {finished(summary, text), dropped(why)}}. The
-// page's events go through the engine's input layer, then the pause gate, to the device; every game is recorded
-// on the way, over the page's timers and its time-seeded random, as on the desktop.
+// library, with setMuted(muted)>, settings: <settings adapter>, takesClicks: <optional function: whether the page
+// would take a click on the device now>, program: <the page's version>, records: {finished(summary, text),
+// dropped(why)}}. The engine's session over the page's ports: its input layer, pause gate, mute, recorder and
+// PLAY's sound choice, as on the desktop; every entry point runs through one guard.
 class WebDevice {
  public:
   explicit WebDevice(val host)
       : timers_(host["timers"], [this](const std::function<void()>& tick) { guard(tick); }),
-        sound_library_(host["sound"]),
+        sound_port_(host["sound"]),
+        sound_library_(sound_port_),
         settings_(host["settings"]),
         records_(host["records"]),
-        recorder_(timers_, random_, recording_hooks(host["program"])),
-        sound_(sound_library_),
-        device_({recorder_.timers(), clock_, recorder_.random(), sound_, settings_, window_}),
-        gate_(
-            recorder_.timers(), sound_, [this](const replay::Event& input) { recorder_.deliver(input); },
-            [this](const std::function<void()>& handler) { guard(handler); }),
         input_timers_(host["inputTimers"], [this](const std::function<void()>& tick) { guard(tick); }),
-        input_(input_timers_, input_sink()) {
-    recorder_.watch(device_);
+        session_({.timers = timers_,
+                  .clock = clock_,
+                  .random = random_,
+                  .sound_library = sound_library_,
+                  .settings = settings_,
+                  .window = window_,
+                  .guard = [this](const std::function<void()>& handler) { guard(handler); },
+                  .mute_output =
+                      [this](bool muted) {
+                        if (sound_port_["setMuted"].typeOf().as<std::string>() == "function")
+                          sound_port_.call<void>("setMuted", muted);
+                      },
+                  .recorded_random = &random_,
+                  .recording = recording_hooks(host["program"]),
+                  .input_timers = &input_timers_,
+                  .play_on_unstored_choice = true}) {
     const val takes_clicks = host["takesClicks"];
     if (takes_clicks.typeOf().as<std::string>() == "function")
-      input_.set_takes_clicks([takes_clicks] { return takes_clicks().as<bool>(); });
-    device_.display().set_dirty_listener([this](const Rect& r) {
+      input().set_takes_clicks([takes_clicks] { return takes_clicks().as<bool>(); });
+    session_.set_state_listener([this](bool, bool) { state_changed_ = true; });
+    session_.display().set_dirty_listener([this](const Rect& r) {
       dirty_.insert(dirty_.end(), {r.left, r.top, r.width, r.height});
     });
   }
 
-  void formCreate() {
-    guard([this] { device_.FormCreate(); });
-  }
-  void resetHiscores() {
-    guard([this] { device_.reset_hiscores(); });
+  // The device's creation and the page's own stored choices (pause when hidden, mute).
+  void formCreate() { session_.form_create(); }
+  // Both high scores to 0, stored; false when a write failed (takeError says why), which ends the handler there.
+  bool resetHiscores() {
+    bool done = false;
+    guard([&] {
+      session_.reset_hiscores();
+      done = true;
+    });
+    return done;
   }
   // The mouse and a finger's press on the device, at device pixels (see PointerCapture). button: 0 left, 1 middle,
   // 2 right, as MouseEvent.button; shift: the bits of to_shift, with the buttons held after the change.
   void pointerDown(int x, int y, int button, int shift) {
-    input_.pointer().down(hit(x, y), to_button(button), to_shift(shift), x, y);
+    input().pointer().down(hit(x, y), to_button(button), to_shift(shift), x, y);
   }
-  void pointerUp(int x, int y, int button, int shift) { input_.pointer().up(to_button(button), to_shift(shift), x, y); }
-  void pointerMove(int x, int y, int shift) { input_.pointer().move(hit(x, y), to_shift(shift), x, y); }
+  // A finger's press: the element its touch target gives (input/touch_targets.h), size device pixels across.
+  void touchPointerDown(int x, int y, int shift, double size) {
+    input().pointer().down(touch_target(session_.display(), x, y, size).element, MouseButton::Left, to_shift(shift), x,
+                           y);
+  }
+  // The key a finger at x, y holds (the pad's halves, HIT), 0 for none.
+  int touchKey(int x, int y, double size) const { return touch_target(session_.display(), x, y, size).key; }
+  void pointerUp(int x, int y, int button, int shift) {
+    input().pointer().up(to_button(button), to_shift(shift), x, y);
+  }
+  void pointerMove(int x, int y, int shift) { input().pointer().move(hit(x, y), to_shift(shift), x, y); }
   // The keyboard: key is the page's number for a physical key, code the virtual-key code it plays. A repeat is the
   // browser's own (KeyboardEvent.repeat): the layer takes it or leaves it.
-  void keyPress(int key, int code) { input_.key_press(key, code); }
-  void keyRepeat(int key, int code) { input_.key_repeat(key, code); }
-  void keyRelease(int key) { input_.key_release(key); }
-  void focusLost() { input_.focus_lost(); }
+  void keyPress(int key, int code) { input().key_press(key, code); }
+  void keyRepeat(int key, int code) { input().key_repeat(key, code); }
+  void keyRelease(int key) { input().key_release(key); }
+  void focusLost() { input().focus_lost(); }
   // A finger on the touch pad holds code (0: lifted).
-  void touch(int finger, int code) { input_.touch(finger, code); }
+  void touch(int finger, int code) { input().touch(finger, code); }
   // A game controller: a button (a control of padButtons()) pressed or released, the stick's lean (-32768 ..
   // 32767), or the pad gone.
   void padButton(int pad, int control, bool pressed) {
-    input_.pad({PadEvent::Kind::Control, pad, static_cast<PadControl>(control), pressed ? 1 : 0});
+    input().pad({PadEvent::Kind::Control, pad, static_cast<PadControl>(control), pressed ? 1 : 0});
   }
-  void padStick(int pad, int value) { input_.pad({PadEvent::Kind::Control, pad, PadControl::StickX, value}); }
-  void padRemoved(int pad) { input_.pad({PadEvent::Kind::Removed, pad, PadControl::South, 0}); }
+  void padStick(int pad, int value) { input().pad({PadEvent::Kind::Control, pad, PadControl::StickX, value}); }
+  void padRemoved(int pad) { input().pad({PadEvent::Kind::Removed, pad, PadControl::South, 0}); }
   void runInputTimers() { input_timers_.run(); }
   // The page goes (Exit, a reload, the tab's close): a game being recorded ends its record here.
   void endRecording() {
-    guard([this] { recorder_.close(); });
+    guard([this] { session_.end_recording(); });
   }
-  bool recording() const { return recorder_.recording(); }
-  // Pausing and resuming, and the window's (the page's) own pause: each
-  // answers whether the game's pause changed.
-  bool paused() const { return gate_.paused(); }
-  bool setPaused(bool paused) { return gate_.set_paused(paused); }
-  void setPauseWhenInactive(bool on) { gate_.set_pause_when_inactive(on); }
-  bool windowInactive() { return gate_.window_inactive(); }
-  bool windowActive() { return gate_.window_active(); }
+  bool recording() const { return session_.recording(); }
+  // Pausing and resuming, the page's own pause when hidden, and mute.
+  bool paused() const { return session_.paused(); }
+  void setPaused(bool paused) { session_.set_paused(paused); }
+  void windowInactive() { session_.window_inactive(); }
+  void windowActive() { session_.window_active(); }
+  bool muted() const { return session_.muted(); }
+  void toggleMute() { session_.toggle_mute(); }
+  // Whether the game was paused or resumed, muted or unmuted since the last call.
+  bool takeStateChange() { return std::exchange(state_changed_, false); }
   // The page's timer waker calls this when the time it was given has come.
   void runTimers() { timers_.run(); }
   val timerSnapshot() const { return timers_.snapshot(); }
 
-  bool startSound(int output) { return sound_.start(output); }
-  void setSoundEnabled(bool enabled) { sound_.SoundEnabled = enabled; }
-  void releaseSound() { sound_.release(); }
+  // The launcher's stored sound choice, -1 when none was made (or it cannot be read: takeError says why).
+  int storedSoundMode() {
+    int mode = -1;
+    guard([&] { mode = session_.stored_sound_mode(); });
+    return mode;
+  }
+  // PLAY with the sound choice at position mode: the output the sound service is to start on (0: none), or -1
+  // when there is no choice there. A write of the choice that fails is reported (takeError gives it) and PLAY goes on.
+  int chooseSound(int mode) {
+    std::optional<int> output;
+    guard([&] { output = session_.choose_sound(mode); });
+    return output.value_or(-1);
+  }
+  // PLAY's sound start: false when the first sample did not load, and "SoundMode" is then -1.
+  bool startSound(int output) {
+    bool started = false;
+    guard([&] { started = session_.start_sound(output); });
+    return started;
+  }
+  void releaseSound() { session_.release_sound(); }
+  // Exit: the record of a game in progress ends (as closed), then the sound is released.
+  void close() {
+    guard([this] { session_.close(); });
+  }
 
-  int hitTest(int x, int y) const { return device_.display().hit_test(x, y); }
-  bool keyDown(int code) const { return input_.down(code); }
-  bool visible(int id) const { return valid(id) && device_.visible(ElementId(id)); }
-  int picture(int id) const { return valid(id) ? device_.display().picture(ElementId(id)) : NoElement; }
+  int hitTest(int x, int y) const { return hit(x, y); }
+  bool keyDown(int code) const { return session_.input()->down(code); }
+  bool visible(int id) const { return valid(id) && session_.device().visible(ElementId(id)); }
+  int picture(int id) const { return valid(id) ? session_.display().picture(ElementId(id)) : NoElement; }
 
   // The rectangles changed since the last call, as left, top, width, height in a row.
   val takeDirty() {
@@ -417,36 +514,25 @@ class WebDevice {
 
   // The state values a page or a test may want to see.
   val state() const {
+    const Device& d = session_.device();
     val s = val::object();
-    s.set("gameMode", device_.GameMode);
-    s.set("gameRunning", device_.GameRunning);
-    s.set("lidOpen", device_.LidOpen);
-    s.set("controlsEnabled", device_.ControlsEnabled);
-    s.set("hitArmed", device_.HitArmed);
-    s.set("score", device_.Score);
-    s.set("missCount", device_.MissCount);
-    s.set("zampoPos", device_.ZampoPos);
-    s.set("hiscoreA", device_.HiscoreA);
-    s.set("hiscoreB", device_.HiscoreB);
-    s.set("soundEnabled", sound_.SoundEnabled);
+    s.set("gameMode", d.GameMode);
+    s.set("gameRunning", d.GameRunning);
+    s.set("lidOpen", d.LidOpen);
+    s.set("controlsEnabled", d.ControlsEnabled);
+    s.set("hitArmed", d.HitArmed);
+    s.set("score", d.Score);
+    s.set("missCount", d.MissCount);
+    s.set("zampoPos", d.ZampoPos);
+    s.set("hiscoreA", d.HiscoreA);
+    s.set("hiscoreB", d.HiscoreB);
+    s.set("soundEnabled", session_.sound().SoundEnabled);
     return s;
   }
 
  private:
-  ElementId hit(int x, int y) const { return device_.display().hit_test(x, y); }
-  InputSink input_sink() {
-    InputSink sink;
-    sink.key_down = [this](int vk) { gate_.key_down(vk); };
-    sink.key_up = [this](int vk) { gate_.key_up(vk); };
-    sink.pointer.mouse_down = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
-      gate_.mouse_down(e, b, s, x, y);
-    };
-    sink.pointer.mouse_up = [this](ElementId e, MouseButton b, ShiftState s, int x, int y) {
-      gate_.mouse_up(e, b, s, x, y);
-    };
-    sink.pointer.mouse_move = [this](ElementId e, ShiftState s, int x, int y) { gate_.mouse_move(e, s, x, y); };
-    return sink;
-  }
+  InputLayer& input() { return *session_.input(); }
+  ElementId hit(int x, int y) const { return session_.display().hit_test(x, y); }
   // The recorder's hooks: the steady clock and the start time on the page's one clock, and the page's records.
   replay::RecorderHooks recording_hooks(val program) {
     const bool has_sink = !records_.isUndefined() && !records_.isNull();
@@ -474,18 +560,16 @@ class WebDevice {
   BrowserClock clock_;
   PageDayClock day_clock_;
   BrowserRandom random_{day_clock_};
+  val sound_port_;
   BrowserSoundLibrary sound_library_;
   BrowserSettingsStore settings_;
   StillWindow window_;
   val records_;
-  replay::Recorder recorder_;
-  SoundService sound_;
-  Device device_;
-  PauseGate gate_;
   BrowserTimerHost input_timers_;
-  InputLayer input_;
+  Session session_;
   std::vector<int> dirty_;
   std::deque<std::string> errors_;
+  bool state_changed_ = false;
 };
 
 // The page's timer host on its own, with timers whose ticks call onTick(id):
@@ -588,6 +672,11 @@ class WebPlayer {
 EMSCRIPTEN_BINDINGS(zampo_engine) {
   using namespace zampo::web;
   emscripten::function("elementTable", &element_table);
+  emscripten::function("fittedSize", &fitted_size_value);
+  emscripten::function("wholeZoomSize", &whole_zoom_size_value);
+  emscripten::function("sharpAxis", &sharp_axis_value);
+  emscripten::function("stateLabelText", &state_label_value);
+  emscripten::function("outsideDevice", &outside_device_value);
   emscripten::function("samplePaths", &sample_paths);
   emscripten::function("timerNames", &timer_names);
   emscripten::function("microsecondsOfDay", &microseconds_of_day_number);
@@ -640,6 +729,8 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("resetHiscores", &WebDevice::resetHiscores)
       .function("pointerDown", &WebDevice::pointerDown)
       .function("pointerUp", &WebDevice::pointerUp)
+      .function("touchPointerDown", &WebDevice::touchPointerDown)
+      .function("touchKey", &WebDevice::touchKey)
       .function("pointerMove", &WebDevice::pointerMove)
       .function("keyPress", &WebDevice::keyPress)
       .function("keyRepeat", &WebDevice::keyRepeat)
@@ -655,12 +746,16 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("recording", &WebDevice::recording)
       .function("runTimers", &WebDevice::runTimers)
       .function("timerSnapshot", &WebDevice::timerSnapshot)
+      .function("storedSoundMode", &WebDevice::storedSoundMode)
+      .function("chooseSound", &WebDevice::chooseSound)
       .function("startSound", &WebDevice::startSound)
-      .function("setSoundEnabled", &WebDevice::setSoundEnabled)
       .function("releaseSound", &WebDevice::releaseSound)
+      .function("close", &WebDevice::close)
       .function("paused", &WebDevice::paused)
+      .function("muted", &WebDevice::muted)
+      .function("toggleMute", &WebDevice::toggleMute)
+      .function("takeStateChange", &WebDevice::takeStateChange)
       .function("setPaused", &WebDevice::setPaused)
-      .function("setPauseWhenInactive", &WebDevice::setPauseWhenInactive)
       .function("windowInactive", &WebDevice::windowInactive)
       .function("windowActive", &WebDevice::windowActive)
       .function("hitTest", &WebDevice::hitTest)

@@ -1,11 +1,11 @@
 // The engine in WebAssembly, wrapped for the page: loads the module, hands
 // the binding its timers, sound library, settings store and the sink of its
 // game records, and after every entry point passes on what changed (dirty
-// rectangles) and what a handler raised (its error text).
+// rectangles, the pause and mute) and what a handler raised (its error text).
+// The engine's session decides; nothing here is a rule of the game.
 import createEngineModule from './engine_wasm.js';
 import { AssetError, fetchOwn } from './assets.js';
 import { TimerWaker } from './timers.js';
-import { settingNames } from './engine_tables.js';
 
 let modulePromise = null;
 
@@ -84,6 +84,7 @@ export function soundAdapter(current) {
     stopSound: (channel) => guarded((library) => Boolean(library.stopSound(channel)), false),
     sampleFree: (handle) => guarded((library) => library.sampleFree(handle), undefined),
     close: () => guarded((library) => library.close(), undefined),
+    setMuted: (muted) => guarded((library) => library.setMuted?.(muted), undefined),
   };
 }
 
@@ -146,7 +147,6 @@ export class Engine {
     this.onError = onError;
     this.onState = onState;
     this.sound = sound;
-    this.muted = false;
     this.elements = module.elementTable();
     this.timers = new TimerWaker(timerOptions);
     // The held keys' repeats run on timers of their own, which a pause does not hold.
@@ -185,15 +185,10 @@ export class Engine {
   // cannot be read (the store has said why) is left off.
   formCreate() {
     this.#call(() => this.device.formCreate());
-    try {
-      this.device.setPauseWhenInactive(this.store.read(settingNames.pauseWhenInactive) !== 0);
-      this.#applyMute(this.store.read(settingNames.muted) !== 0);
-    } catch {
-      // As above.
-    }
   }
+  // Both high scores to 0, stored; false when a write failed, which ends Reset Hiscores there.
   resetHiscores() {
-    this.#call(() => this.device.resetHiscores());
+    return this.#call(() => this.device.resetHiscores());
   }
   // The page's events go to the engine's input layer, which holds the keys,
   // repeats them, captures the element a press is on and hands the device
@@ -202,6 +197,14 @@ export class Engine {
   // MouseEvent.button); shift: see shiftBits(), the buttons held after the change.
   pointerDown(x, y, button, shift) {
     this.#call(() => this.device.pointerDown(x, y, button, shift));
+  }
+  // A finger's press, on the element its touch target gives (size: the target's side in device pixels).
+  touchPointerDown(x, y, shift, size) {
+    this.#call(() => this.device.touchPointerDown(x, y, shift, size));
+  }
+  // The key code a finger at x, y holds (the pad's halves, HIT), 0 for none.
+  touchKey(x, y, size) {
+    return this.device.touchKey(x, y, size);
   }
   pointerUp(x, y, button, shift) {
     this.#call(() => this.device.pointerUp(x, y, button, shift));
@@ -274,10 +277,14 @@ export class Engine {
     return this.device.paused();
   }
 
+  get muted() {
+    return this.device.muted();
+  }
+
   // Paused, every game timer holds with the time it has left and the sound
   // stops; resumed, the timers run on and the releases held back arrive.
   setPaused(paused) {
-    this.#pauseCall(() => this.device.setPaused(paused));
+    this.#call(() => this.device.setPaused(paused));
   }
   togglePause() {
     this.setPaused(!this.paused);
@@ -285,36 +292,43 @@ export class Engine {
 
   // Muted, the sound goes on unheard; the choice is stored.
   toggleMute() {
-    this.#applyMute(!this.muted);
-    try {
-      this.store.write(settingNames.muted, this.muted ? 1 : 0);
-    } catch {
-      // Shown once by the store; the page plays on.
-    }
+    this.#call(() => this.device.toggleMute());
   }
 
   // The page was hidden: pauses when the stored setting asks for it, until
   // the page is shown again (or the player resumes first).
   pageHidden() {
-    this.#pauseCall(() => this.device.windowInactive());
+    this.#call(() => this.device.windowInactive());
   }
   pageShown() {
-    this.#pauseCall(() => this.device.windowActive());
+    this.#call(() => this.device.windowActive());
   }
 
+  // The library the sound service plays on from now, heard or not as the session is.
   setSoundLibrary(library) {
     this.sound = library;
     library.setMuted?.(this.muted);
   }
-  // Starts the sound service on output kind (1 or 2); false when the first sample did not load.
+  // The launcher's stored sound choice, -1 when none was made or it cannot be read (onError hears why).
+  storedSoundMode() {
+    return this.#call(() => this.device.storedSoundMode());
+  }
+  // PLAY with the sound choice at position soundMode: the output the sound
+  // service is to start on (0: none), or -1 when PLAY ends here (the choice
+  // could not be stored; onError has heard why).
+  chooseSound(soundMode) {
+    return this.#call(() => this.device.chooseSound(soundMode));
+  }
+  // Starts the sound service on that output; false when the first sample did not load.
   startSound(output) {
-    const started = this.device.startSound(output);
-    this.device.setSoundEnabled(started);
-    return started;
+    return this.#call(() => this.device.startSound(output));
   }
   releaseSound() {
-    this.device.setSoundEnabled(false);
     this.device.releaseSound();
+  }
+  // Exit: the record of a game in progress ends (as closed), then the sound is released.
+  close() {
+    this.#call(() => this.device.close());
   }
 
   hitTest(x, y) {
@@ -333,26 +347,14 @@ export class Engine {
     return this.elements.find((e) => e.name === name);
   }
 
-  #applyMute(muted) {
-    this.muted = muted;
-    this.sound.setMuted?.(muted);
-    this.onState(this.paused, this.muted);
-  }
-
-  // A call that may pause or resume the game; onState hears of a change.
-  #pauseCall(fn) {
-    let changed = false;
-    this.#call(() => {
-      changed = fn();
-    });
-    if (changed) this.onState(this.paused, this.muted);
-  }
-
+  // Runs an entry point and hands on what it changed and raised; returns its answer.
   #call(fn) {
-    fn();
+    const answer = fn();
     const rects = this.device.takeDirty();
     for (let error = this.device.takeError(); error; error = this.device.takeError()) this.onError(error);
     if (rects.length) this.onChange(rects);
+    if (this.device.takeStateChange()) this.onState(this.paused, this.muted);
+    return answer;
   }
 }
 

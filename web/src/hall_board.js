@@ -9,13 +9,6 @@ import { loadWatch } from './records_list.js';
 
 const variants = ['A', 'B'];
 
-// 61234 ms as "1:01".
-function length(ms) {
-  const seconds = Math.floor(Number(ms) / 1000);
-  if (!Number.isFinite(seconds)) return '';
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
-}
-
 // "2026-12-19T21:30:05.123Z" as "2026-12-19 21:30:05 UTC".
 function date(submitted) {
   return String(submitted ?? '')
@@ -142,7 +135,8 @@ export class HallBoard {
     const row = document.createElement('tr');
     row.dataset.id = String(entry.id);
     if (this.marked !== null && String(entry.id) === this.marked) row.className = 'marked';
-    const cells = [entry.rank, entry.name, entry.score, date(entry.submitted), length(entry.duration_ms)];
+    const length = this.context().module.momentText(Number(entry.duration_ms) || 0);
+    const cells = [entry.rank, entry.name, entry.score, date(entry.submitted), length];
     for (const text of cells) row.insertCell().textContent = String(text ?? '');
     const actions = row.insertCell();
     actions.className = 'records-actions';

@@ -34,8 +34,9 @@ function placed(tag, name, classes, content = '') {
 
 // Shows the launcher in parent. onPlay({ soundMode, soundEnabled }) runs on
 // PLAY (it may return a promise); the launcher closes when it is done, and
-// stays (PLAY can be pressed again) when it throws or rejects, whose message
-// onError shows (in a box captioned by the error's title, when it has one).
+// stays (PLAY can be pressed again) when it answers false, or when it throws
+// or rejects, whose message onError shows (in a box captioned by the error's
+// title, when it has one).
 // Returns { element, close }.
 export function showLauncher({
   storedSoundMode = -1,
@@ -107,7 +108,7 @@ export function showLauncher({
     if (!choice || starting) return;
     starting = true;
     try {
-      await onPlay({ soundMode: choice.soundMode, soundEnabled: choice.soundEnabled });
+      if ((await onPlay({ soundMode: choice.soundMode, soundEnabled: choice.soundEnabled })) === false) return;
     } catch (error) {
       onError(error);
       return;

@@ -11,9 +11,11 @@ import { showLauncher } from './launcher.js';
 import { AboutBox } from './about.js';
 import { PopupMenu } from './menu.js';
 import { Hints } from './hints.js';
-import { chooseZoom, fittingZoom, sizeCanvas, watchViewport } from './zoom.js';
+import { watchViewport } from './zoom.js';
+import { SharpScaler, canvasDevicePoint, shownSize, sizeCanvas } from './fit.js';
+import { drawStateLabel, labelRect } from './state_label.js';
 import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
-import { TouchPad } from './touch.js';
+import { TouchPad, touchTargetSize } from './touch.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
 import {
@@ -24,8 +26,8 @@ import {
   pausedTitle,
   photos,
   programVersion,
+  stateLabel as stateLabelPlace,
   settingNames,
-  soundChoices,
   titleSeparator,
 } from './engine_tables.js';
 import { RecordStore } from './records.js';
@@ -35,6 +37,8 @@ import { HallBoard } from './hall_board.js';
 import { askHallName } from './name_box.js';
 
 const { width: deviceWidth, height: deviceHeight } = device;
+// The stored Zoom that asks for the largest size that fits (the engine's kZoomFit).
+const fitZoom = 0;
 
 // ---------------------------------------------------------------------------
 // Drawing: a frame at the device's own size keeps the composed picture; a
@@ -49,18 +53,40 @@ export class DeviceView {
     this.frame = document.createElement('canvas');
     this.frame.width = deviceWidth;
     this.frame.height = deviceHeight;
-    this.frameContext = this.frame.getContext('2d', { alpha: false });
+    this.frameContext = this.frame.getContext('2d', { willReadFrequently: true });
     this.pending = [];
     this.scale = 1;
     this.frameRequested = false;
+    this.outside = null; // a device-sized canvas, opaque where the photograph's backdrop is
+    this.label = '';
   }
 
-  // The canvas was sized for scale × scale canvas pixels per device pixel: all of it is drawn again.
-  setScale(scale) {
-    this.scale = scale;
+  // The canvas was sized for a shown size (fit.js): all of it is drawn again.
+  setSize(module, size) {
+    this.size = size;
+    this.scale = size.width / deviceWidth;
+    this.scaler = new SharpScaler(module, deviceWidth, deviceHeight, size);
     this.context = this.canvas.getContext('2d');
-    this.context.imageSmoothingEnabled = false;
+    this.labelRect = labelRect(size.width, size.height);
     this.invalidate(0, 0, deviceWidth, deviceHeight);
+  }
+
+  // Outside the device's outline nothing is drawn: the page shows through its rounded corners.
+  setOutline(outside) {
+    this.outside = outside;
+    this.invalidate(0, 0, deviceWidth, deviceHeight);
+  }
+
+  // The label on the case (state_label.js); empty hides it.
+  setLabel(text) {
+    if (text === this.label) return;
+    this.label = text;
+    const { left, top, width, height } = this.labelDeviceRect();
+    this.invalidate(left, top, width, height);
+  }
+
+  labelDeviceRect() {
+    return { left: stateLabelPlace.left, top: stateLabelPlace.top, width: stateLabelPlace.width, height: stateLabelPlace.height };
   }
 
   invalidate(left, top, width, height) {
@@ -105,9 +131,20 @@ export class DeviceView {
       const picture = this.pictures.get(this.engine.elements[source].name);
       if (picture) c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
     }
+    if (this.outside) {
+      c.globalCompositeOperation = 'destination-out';
+      c.drawImage(this.outside, l, t, r - l, b - t, l, t, r - l, b - t);
+    }
     c.restore();
-    const s = this.scale;
-    this.context.drawImage(this.frame, l, t, r - l, b - t, l * s, t * s, (r - l) * s, (b - t) * s);
+    this.scaler.draw(this.frame, c, this.context, l, t, r, b);
+    const p = stateLabelPlace;
+    if (this.label && l < p.left + p.width && p.left < r && t < p.top + p.height && p.top < b) {
+      // The case under the label was drawn afresh with it: the whole label goes on again.
+      if (l > p.left || t > p.top || r < p.left + p.width || b < p.top + p.height) {
+        this.scaler.draw(this.frame, c, this.context, p.left, p.top, p.left + p.width, p.top + p.height);
+      }
+      drawStateLabel(this.context, this.labelRect, this.label);
+    }
   }
 }
 
@@ -120,18 +157,20 @@ export class DeviceView {
 // only the first finger presses (the others play on the touch pad).
 // ---------------------------------------------------------------------------
 export function devicePoint(canvas, event) {
-  const box = canvas.getBoundingClientRect();
-  return [
-    Math.floor(((event.clientX - box.left) * deviceWidth) / box.width),
-    Math.floor(((event.clientY - box.top) * deviceHeight) / box.height),
-  ];
+  return canvasDevicePoint(canvas, event.clientX, event.clientY);
 }
 
 function wireMouse(canvas, engine) {
   canvas.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary) return;
     canvas.setPointerCapture(event.pointerId);
-    engine.pointerDown(...devicePoint(canvas, event), event.button, shiftBits(event));
+    // A finger presses what its touch target gives (touch.js), the mouse what lies under it.
+    if (event.pointerType === 'touch') {
+      const size = touchTargetSize(canvas.getBoundingClientRect());
+      engine.touchPointerDown(...devicePoint(canvas, event), shiftBits(event), size);
+    } else {
+      engine.pointerDown(...devicePoint(canvas, event), event.button, shiftBits(event));
+    }
   });
   // Another button pressed or released while one is held comes as a move with new buttons.
   canvas.addEventListener('pointermove', (event) => {
@@ -151,6 +190,23 @@ function wireMouse(canvas, engine) {
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
+}
+
+// A device-sized canvas, opaque where the photograph shows the backdrop
+// around the device (the engine's outline rule), or null without a photograph.
+function outlineOf(module, photograph) {
+  if (!photograph) return null;
+  const read = document.createElement('canvas');
+  read.width = deviceWidth;
+  read.height = deviceHeight;
+  const context = read.getContext('2d', { willReadFrequently: true });
+  context.drawImage(photograph, 0, 0);
+  const image = context.getImageData(0, 0, deviceWidth, deviceHeight);
+  const outside = module.outsideDevice(image.data, deviceWidth, deviceHeight);
+  const mask = new ImageData(deviceWidth, deviceHeight);
+  for (let i = 0; i < outside.length; i += 1) mask.data[i * 4 + 3] = outside[i] ? 255 : 0;
+  context.putImageData(mask, 0, 0);
+  return read;
 }
 
 // A box that hides gives the keyboard back to the page: a hidden button that
@@ -195,7 +251,13 @@ async function main() {
     onChange: (rects) => view && view.invalidateRects(rects),
     // The engine raises only the store's failures, which the store has shown once already.
     onError: (text) => store.failed || showMessageBox(text),
-    onState: showGameState,
+    onState: (paused, muted) => {
+      showGameState(paused, muted);
+      if (!view) return;
+      // The live game's label, kept while a record is watched and shown again after it.
+      view.liveLabel = module.stateLabelText(paused, muted, false, 0, 0);
+      if (view.engine === engine) view.setLabel(view.liveLabel);
+    },
     program: programVersion,
     onRecord: (summary, text) => records.add(summary, text),
     onRecordDropped: (why) => records.fail(why),
@@ -252,21 +314,25 @@ async function main() {
   view = new DeviceView(canvas, engine, new Map());
   page.view = view;
   const zoomSpec = store.spec(settingNames.zoom);
+  // A stored whole zoom when it fits the viewport, else the device as large as it fits (fit.js).
   const layout = () => {
     const dpr = window.devicePixelRatio || 1;
-    const fit = fittingZoom(deviceWidth, deviceHeight, window.innerWidth, window.innerHeight, dpr, zoomSpec);
     let stored = null;
     try {
       stored = store.readInteger('', zoomSpec.name, null);
     } catch {
       // The store has said why once; the window decides.
     }
-    page.zoom = chooseZoom(stored, fit, zoomSpec);
-    view.setScale(sizeCanvas(canvas, deviceWidth, deviceHeight, page.zoom, dpr).scale);
+    const size = shownSize(module, window.innerWidth, window.innerHeight, dpr, stored, zoomSpec);
+    page.zoom = size.whole && Number.isInteger(stored) && stored >= 1 ? stored : fitZoom;
+    page.shown = size;
+    sizeCanvas(canvas, size, dpr);
+    view.setSize(module, size);
   };
-  // ?zoom=2 asks for a zoom, as the desktop's --zoom does, and keeps it for later visits.
-  const asked = Number(new URLSearchParams(location.search).get('zoom'));
-  if (Number.isInteger(asked) && asked >= zoomSpec.min && asked <= zoomSpec.max) {
+  // ?zoom=2 asks for a zoom, as the desktop's --zoom does, and keeps it for later visits; ?zoom=fit the largest.
+  const query = new URLSearchParams(location.search).get('zoom');
+  const asked = query === 'fit' ? fitZoom : Number(query);
+  if (query !== null && Number.isInteger(asked) && asked >= zoomSpec.min && asked <= zoomSpec.max) {
     try {
       store.write(settingNames.zoom, asked);
     } catch {
@@ -289,13 +355,12 @@ async function main() {
   const menu = new PopupMenu({
     about: () => about?.show(),
     resetHiscores: () => {
-      engine.resetHiscores();
-      beep();
+      // A write that fails ends Reset Hiscores before its beep, as on the desktop.
+      if (engine.resetHiscores()) beep();
     },
     records: () => page.openRecords(),
     exit: async () => {
-      engine.releaseSound();
-      engine.endRecording();
+      engine.close();
       await records.settled();
       location.reload();
     },
@@ -305,35 +370,28 @@ async function main() {
     menu.open(event.clientX, event.clientY);
   });
 
-  new TouchPad(canvas, engine, engine.elements);
+  new TouchPad(canvas, engine);
   const gamepad = new GamepadInput(engine);
   // A controller's GAME A and GAME B are a click on the button, taken while the page would take one.
   engine.takesClicks = () =>
     !menu.isOpen && !document.querySelector('.message-shade') && (about === null || about.element.hidden);
 
-  const play = async ({ soundMode, soundEnabled }) => {
+  const play = async ({ soundMode }) => {
     if (picturesFailed) throw picturesFailed;
     view.pictures = await pictures;
-    view.invalidate(0, 0, deviceWidth, deviceHeight);
+    view.setOutline(outlineOf(module, view.pictures.get('Im_Base')?.opaque));
     if (!about) {
       about = new AboutBox({ photo: await aboutPhoto });
       returnKeysWhenHidden(about.element);
     }
-    try {
-      store.write(settingNames.soundMode, soundMode);
-    } catch {
-      // Shown once by the store; the game plays on.
-    }
-    if (soundEnabled) {
+    // The engine's PLAY: a choice the browser cannot keep is said once and the game goes on, as a page cannot end.
+    const output = engine.chooseSound(soundMode);
+    if (output < 0) return false;
+    if (output > 0) {
       engine.setSoundLibrary(new WebSoundLibrary(await preloadSamples(engine.samplePaths())));
-      // The engine's choice says on which output the sound service starts.
-      if (!engine.startSound(soundChoices[soundMode].outputKind)) {
+      if (!engine.startSound(output)) {
+        // Where the desktop program ends, the page stays on the launcher, with nothing left playing.
         engine.releaseSound();
-        try {
-          store.write(settingNames.soundMode, -1);
-        } catch {
-          // As above.
-        }
         throw Object.assign(new Error(launcherText.soundError), { title: launcherText.soundErrorCaption });
       }
     }
@@ -360,13 +418,8 @@ async function main() {
     page.playing = true;
     if (sharedEntry) page.openEntry(sharedEntry);
   };
-  let storedSoundMode = -1;
-  try {
-    storedSoundMode = store.read(settingNames.soundMode);
-  } catch {
-    // Shown once by the store; the list starts without a choice.
-  }
-  showLauncher({ storedSoundMode, photo, onPlay: play });
+  // A choice that cannot be read (the store has said why) leaves the list without one.
+  showLauncher({ storedSoundMode: engine.storedSoundMode(), photo, onPlay: play });
   // When the frame with the launcher is drawn, in ms since navigation (for the bench).
   requestAnimationFrame(() => {
     page.launcherDrawn = performance.now();

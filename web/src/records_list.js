@@ -9,12 +9,6 @@ import { acceptedText } from './hall.js';
 
 const endings = { 'game-over': 'game over', acl: 'ACL', closed: 'closed' };
 
-// 61234 ms as "1:01".
-function length(ms) {
-  const seconds = Math.floor(ms / 1000);
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
-}
-
 // "2026-12-16T13:03:13.123" as "2026-12-16 13:03:13".
 function date(started) {
   return started.replace('T', ' ').replace(/\.\d+$/, '');
@@ -202,7 +196,7 @@ export class RecordsWindow {
       `Game ${record.variant}`,
       String(record.score),
       date(record.started),
-      length(record.durationMs),
+      this.engine.module.momentText(record.durationMs),
       endings[record.ending] ?? record.ending,
     ];
     for (const text of cells) row.insertCell().textContent = text;

@@ -1,39 +1,31 @@
 // On a touch screen the printed CONTROLLER pad and the HIT button play: the
 // pad's left half holds the left arrow, its right half the right arrow, HIT
 // holds CTRL, each as long as the finger stays; the engine's input layer
-// holds the key for the finger and repeats it like a held key.
-// Touches elsewhere are left to the page (the lid and the buttons take them
-// as mouse presses); the mouse never acts on these areas.
+// holds the key for the finger and repeats it like a held key. What a finger
+// presses is the engine's rule (input/touch_targets.h): each small control
+// takes a target of a touch target's size, so a fingertip a little off the
+// printed pad still plays it. Touches elsewhere are left to the page (the lid
+// and the buttons take them as mouse presses, through the same targets); the
+// mouse never acts on these areas.
 
-import { keyCodes } from './keys.js';
 import { device } from './engine_tables.js';
+import { canvasDevicePoint } from './fit.js';
 
-// The device rectangles that play, from the engine's element table.
-export function touchAreas(elements) {
-  const byName = (name) => elements.find((e) => e.name === name);
-  const pad = byName('Sh_Movement');
-  const hit = byName('Puls_Hit');
-  const half = Math.floor(pad.width / 2);
-  return [
-    { code: keyCodes.left, left: pad.left, top: pad.top, width: half, height: pad.height },
-    { code: keyCodes.right, left: pad.left + half, top: pad.top, width: pad.width - half, height: pad.height },
-    { code: keyCodes.control, left: hit.left, top: hit.top, width: hit.width, height: hit.height },
-  ];
-}
+// The side of a touch target: 48 CSS px, Material Design's minimum touch
+// target (48 x 48 dp), larger than Apple's 44 pt.
+export const touchTargetCss = 48;
 
-// The key code of the area at device pixel x, y, or 0.
-export function codeAt(areas, x, y) {
-  const area = areas.find((a) => x >= a.left && x < a.left + a.width && y >= a.top && y < a.top + a.height);
-  return area ? area.code : 0;
+// The touch target's side in device pixels for a canvas shown box.width CSS px across.
+export function touchTargetSize(box) {
+  return (touchTargetCss * device.width) / box.width;
 }
 
 export class TouchPad {
   // canvas: the device's canvas, showing every device pixel; engine: the
   // page's Engine (its touch(finger, code)).
-  constructor(canvas, engine, elements) {
+  constructor(canvas, engine) {
     this.canvas = canvas;
     this.engine = engine;
-    this.areas = touchAreas(elements);
     this.touching = new Map(); // touch identifier → code held
     const options = { passive: false };
     canvas.addEventListener('touchstart', (event) => this.#update(event, false), options);
@@ -43,10 +35,8 @@ export class TouchPad {
   }
 
   #codeOf(touch) {
-    const rect = this.canvas.getBoundingClientRect();
-    const x = Math.floor(((touch.clientX - rect.left) * device.width) / rect.width);
-    const y = Math.floor(((touch.clientY - rect.top) * device.height) / rect.height);
-    return codeAt(this.areas, x, y);
+    const [x, y] = canvasDevicePoint(this.canvas, touch.clientX, touch.clientY);
+    return this.engine.touchKey(x, y, touchTargetSize(this.canvas.getBoundingClientRect()));
   }
 
   // A touch that starts on an area holds its key; sliding to the pad's other

@@ -98,6 +98,7 @@ export async function watchRecord(context, recordText) {
     pause.textContent = player.paused() ? 'Play' : 'Pause';
     for (const b of speedButtons) b.classList.toggle('chosen', Number(b.dataset.speed) === player.speed());
     bar.classList.toggle('ended', player.ended());
+    view.setLabel?.(module.stateLabelText(player.paused(), false, true, elapsed, player.total()));
     clearTimeout(timer);
     const next = player.nextCall();
     if (next < 0) return;
@@ -124,6 +125,7 @@ export async function watchRecord(context, recordText) {
     player.releaseSound();
     player.delete();
     view.engine = liveSource;
+    view.setLabel?.(view.liveLabel ?? '');
     view.invalidate(0, 0, view.frame.width, view.frame.height);
     if (pausedLive) engine.setPaused(false);
     finish(result);

@@ -20,6 +20,8 @@ TEST(HallValues, NamesOfOneTo24LettersDigitsBlanksDashesUnderscoresAndDots) {
       {std::string(24, 'x'), true},
       {std::string(25, 'x'), false},
       {"", false},
+      {"   ", false},
+      {" a ", true},
       {"<b>x</b>", false},
       {"tab\there", false},
       {"caf\xc3\xa9", false},  // a letter beyond A to Z

@@ -86,7 +86,8 @@ TEST(IntegerTextRule, AStoredIntegerOutsideItsValuesRangeReadsAsTheDefault) {
       {setting::kZoom, "3", 3},
       {setting::kZoom, "4", 4},
       {setting::kZoom, "5", 1},
-      {setting::kZoom, "0", 1},
+      {setting::kZoom, "0", 0},  // as large as it fits
+      {setting::kZoom, "-1", 1},
       {setting::kZoom, "two", 1},
       {setting::kZoom, std::nullopt, 1},
       {setting::kSoundMode, "-1", -1},

@@ -75,9 +75,11 @@ test('the launcher, the About box, the title and the device are the engine\'s', 
 
     await pressPlay(page, '(no sound)');
     const canvas = await page.$eval('#device', (c) => ({ width: c.width, height: c.height }));
-    const scale = canvas.width / device.width;
-    assert.ok(Number.isInteger(scale) && scale >= 1, `${canvas.width} is not a whole multiple of ${device.width}`);
-    assert.equal(canvas.height, device.height * scale);
+    // The device's own shape at the size it is shown (a whole zoom or as large as it fits).
+    assert.ok(
+      Math.abs(canvas.height * device.width - canvas.width * device.height) < Math.max(device.width, device.height),
+      `${canvas.width} x ${canvas.height} is not the device's shape`,
+    );
 
     await page.keyboard.press('KeyP');
     assert.equal(await page.title(), [tables.gameWindowTitle, tables.pausedTitle].join(tables.titleSeparator));

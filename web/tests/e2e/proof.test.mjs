@@ -177,7 +177,8 @@ async function playInThePage(text) {
     const page = await newPage(browser, { width: 800, height: 700 });
     await page.emulateTimezone('UTC');
     await page.evaluateOnNewDocument(installScriptWorld, startEpochMs);
-    await openPage(page, server);
+    // At zoom 1, as the desktop's window plays it: the script's pointer is in device pixels.
+    await openPage(page, server, '?zoom=1');
     const parsed = await page.evaluate((t) => window.zampo.engine.module.parseInputScript(t), text);
     assert.ok(parsed.ok, parsed.error);
     const { steps } = parsed;

@@ -1,4 +1,5 @@
-// Storage that fails shows the store's error text once, and the game plays on.
+// Storage that fails shows the store's error text once, and the game plays on: a
+// page cannot end as the desktop program does at a choice it cannot store.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withPage } from '../harness.mjs';
@@ -61,3 +62,45 @@ for (const c of cases) {
     });
   });
 }
+
+// Reset Hiscores beeps once both high scores are stored; a write that fails
+// ends it before the beep, as on the desktop.
+test('Reset Hiscores beeps when stored, and not when its write fails', { timeout: 60000 }, async () => {
+  await withPage({}, async ({ page, server }) => {
+    await page.evaluateOnNewDocument(() => {
+      window.beeps = 0;
+      const create = BaseAudioContext.prototype.createOscillator;
+      BaseAudioContext.prototype.createOscillator = function (...args) {
+        window.beeps += 1;
+        return create.apply(this, args);
+      };
+    });
+    await openPage(page, server);
+    await pressPlay(page);
+    const reset = async () => {
+      const box = await page.$eval('#device', (c) => c.getBoundingClientRect().toJSON());
+      await page.mouse.click(box.x + 60, box.y + 60, { button: 'right' });
+      await page.click('.popup-menu .PM_8Hiscore');
+    };
+    await reset();
+    await until(async () => (await page.evaluate(() => window.beeps)) === 1 || null, 5000, 'the beep');
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await reset();
+    const box = await until(
+      async () => {
+        const shown = await page.$$eval('.message-box .message-text', (ps) => ps.map((p) => p.textContent));
+        return shown.length ? shown : null;
+      },
+      5000,
+      'the error box',
+    );
+    assert.deepEqual(box, ["Failed to set data for 'HiScoreA': The quota has been exceeded."]);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.beeps), 1);
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});

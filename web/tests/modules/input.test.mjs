@@ -81,6 +81,9 @@ test('the keyboard: each physical key a holder, the browser repeats as repeats, 
   });
 });
 
+// What a finger holds is the engine's rule (input/touch_targets.h, tested
+// there); the stand-in answers by the printed areas alone, and the test sees
+// the target size the page asks with.
 test('touch: a finger on the pad halves and HIT holds the arrows and CTRL; other touches are left alone', { timeout: 30000 }, async () => {
   const elements = engineElements('Sh_Movement', 'Puls_Hit');
   const [pad, hit] = elements;
@@ -94,7 +97,16 @@ test('touch: a finger on the pad halves and HIT holds the arrows and CTRL; other
       canvas.height = 580;
       canvas.style.cssText = 'display:block;width:760px;height:1160px';
       document.body.append(canvas);
-      new TouchPad(canvas, engine, elements);
+      const [padArea, hitArea] = elements;
+      const inside = (e, x, y) => x >= e.left && x < e.left + e.width && y >= e.top && y < e.top + e.height;
+      window.sizes = new Set();
+      engine.touchKey = (x, y, size) => {
+        sizes.add(size);
+        if (inside(hitArea, x, y)) return 17;
+        if (!inside(padArea, x, y)) return 0;
+        return x < padArea.left + Math.floor(padArea.width / 2) ? 37 : 39;
+      };
+      new TouchPad(canvas, engine);
       window.unclaimed = 0;
       document.body.addEventListener('touchstart', (event) => {
         if (!event.defaultPrevented) unclaimed += 1;
@@ -120,6 +132,8 @@ test('touch: a finger on the pad halves and HIT holds the arrows and CTRL; other
     await page.touchscreen.tap(...at(160, 290));
     assert.deepEqual(await take(page), []);
     assert.equal(await page.evaluate(() => unclaimed), 2);
+    // 48 CSS px, on a canvas showing 380 device pixels across 760 CSS px.
+    assert.deepEqual(await page.evaluate(() => [...sizes]), [24]);
   });
 });
 

@@ -194,6 +194,7 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
           read('Zoom', '3'),
           read('Zoom', '5'),
           read('Zoom', '0'),
+          read('Zoom', '-1'),
           read('Zoom', null),
           read('SoundMode', '-2'),
           read('SoundMode', '2'),
@@ -234,9 +235,10 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       'HallName',
     ]);
     assert.deepEqual(outcome.desktopOnly, ['Fullscreen', 'HallServer']);
-    assert.deepEqual(outcome.zoom, { name: 'Zoom', type: 'integer', fallback: 1, min: 1, max: 4, desktop: true, page: true });
+    // 0 is the fit: as large as it fits.
+    assert.deepEqual(outcome.zoom, { name: 'Zoom', type: 'integer', fallback: 1, min: 0, max: 4, desktop: true, page: true });
     assert.deepEqual(outcome.keysHit, { name: 'KeysHit', type: 'text', fallback: 'Control', desktop: true, page: true });
-    assert.deepEqual(outcome.reads, [3, 1, 1, 1, -1, 2, 1, 0, -2147483648]);
+    assert.deepEqual(outcome.reads, [3, 1, 0, 1, 1, -1, 2, 1, 0, -2147483648]);
     assert.deepEqual(outcome.refused, [
       'the page keeps no setting named Fullscreen',
       'the page keeps no setting named Fullscreen',
