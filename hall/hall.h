@@ -18,8 +18,9 @@ struct HallLimits {
   std::size_t max_record_bytes = kMaxRecordBytes;
   // Longer games are refused before their replay: the replay's time grows with the game.
   std::uint64_t max_duration_ms = 30 * 60 * 1000;
-  // The page of an entry, followed by its id.
-  std::string entry_page = "/hall.html?id=";
+  // The address of an entry, followed by its id: the page served here opens
+  // the board and plays the entry's game (web/src/page.js reads "entry").
+  std::string entry_page = "/?entry=";
 };
 
 inline constexpr int kDefaultBoardLimit = 20;

@@ -3,13 +3,12 @@
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "rate_limit.h"
+#include "routes.h"
 #include "static_files.h"
 
 namespace zampo::hall {
@@ -46,31 +45,7 @@ struct Server::State {
 
 namespace {
 
-using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
-
-Response response_of(const Reply& reply, unsigned version, bool keep_alive) {
-  Response res{static_cast<http::status>(reply.status), version};
-  res.set(http::field::server, "zampo-hall");
-  res.set(http::field::content_type, reply.content_type);
-  res.set("Content-Security-Policy", kContentSecurityPolicy);
-  res.set("X-Content-Type-Options", "nosniff");
-  res.set("Referrer-Policy", "no-referrer");
-  res.keep_alive(keep_alive);
-  res.body() = reply.body;
-  res.prepare_payload();
-  return res;
-}
-
-Reply static_file(const StaticFiles* site, std::string_view target) {
-  if (!site) return error_reply(404, "no page is served here");
-  const auto file = site->resolve(target);
-  if (!file) return error_reply(404, "no such file");
-  std::ifstream in(*file, std::ios::binary);
-  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return error_reply(500, "the file cannot be read");
-  return Reply{200, std::move(body), mime_type(*file)};
-}
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
@@ -110,8 +85,7 @@ class Session : public std::enable_shared_from_this<Session> {
       stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
       return;
     }
-    Request req = parser_->release();
-    dispatch(std::move(req));
+    dispatch(parser_->release());
   }
 
   // Runs f on the pool and writes its reply here.
@@ -131,42 +105,24 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  void dispatch(Request req) {
+  void dispatch(http::request<http::string_body> req) {
     const unsigned version = req.version();
     const bool keep_alive = req.keep_alive();
-    const std::string target(req.target());
-    const std::string path = target.substr(0, target.find('?'));
-    const std::string query = path.size() < target.size() ? target.substr(path.size() + 1) : std::string();
-    const auto method = req.method();
-    Hall& hall = s_.hall;
-    if (path == "/api/records") {
-      if (method != http::verb::post) return write(error_reply(405, "submit a game with POST"), version, keep_alive);
-      double retry = 0;
-      if (!s_.rate.take(client_, RateLimit::Clock::now(), retry)) {
-        return write(error_reply(429, "too many submissions from this address; try again in " +
-                                          std::to_string(static_cast<int>(retry + 1)) + " s"),
-                     version, keep_alive);
-      }
-      return on_pool(s_.verify_pool, version, keep_alive,
-                     [&hall, body = std::move(req.body())] { return hall.submit(body); });
-    }
-    const bool get = method == http::verb::get || method == http::verb::head;
-    if (path.rfind("/api/", 0) == 0) {
-      if (!get) return write(error_reply(405, "only GET is answered here"), version, keep_alive);
-      if (path == "/api/board")
-        return on_pool(s_.read_pool, version, keep_alive, [&hall, query] { return hall.board(query); });
-      if (path.rfind("/api/records/", 0) == 0) {
-        return on_pool(s_.read_pool, version, keep_alive, [&hall, id = path.substr(13)] { return hall.record(id); });
-      }
-      if (path.rfind("/api/entries/", 0) == 0) {
-        return on_pool(s_.read_pool, version, keep_alive, [&hall, id = path.substr(13)] { return hall.entry(id); });
-      }
-      return write(error_reply(404, "no such API path"), version, keep_alive);
-    }
-    if (!get) return write(error_reply(405, "only GET is answered here"), version, keep_alive);
-    head_ = method == http::verb::head;
+    head_ = req.method() == http::verb::head;
     const StaticFiles* site = s_.site ? &*s_.site : nullptr;
-    on_pool(s_.read_pool, version, keep_alive, [site, path] { return static_file(site, path); });
+    const std::string target(req.target());
+    Route r = route(s_.hall, site, req.method(), target, std::move(req.body()));
+    double retry = 0;
+    if (r.submission && !s_.rate.take(client_, RateLimit::Clock::now(), retry)) {
+      return write(error_reply(429, "too many submissions from this address; try again in " +
+                                        std::to_string(static_cast<int>(retry + 1)) + " s"),
+                   version, keep_alive);
+    }
+    switch (r.pool) {
+      case Pool::None: return write(r.answer(), version, keep_alive);
+      case Pool::Verify: return on_pool(s_.verify_pool, version, keep_alive, std::move(r.answer));
+      case Pool::Read: return on_pool(s_.read_pool, version, keep_alive, std::move(r.answer));
+    }
   }
 
   void write(Reply reply, unsigned version, bool keep_alive) {

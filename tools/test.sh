@@ -4,9 +4,9 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and the library's assertions
 # and runs every test there too. Between the two, the Debian package is built
 # and checked as tools/package.sh does, the web edition is built and its tests
-# run in headless Chromium, and the settings reader, the game records' reader
-# and the hall's submission reader are fuzzed for a few seconds in a clang
-# build of their own.
+# run in headless Chromium, and the settings reader, the game records' reader,
+# the hall's submission reader and its HTTP layer are fuzzed for a few seconds
+# in a clang build of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # With the package's checkers, for the package step below, and the hall of
@@ -41,10 +41,10 @@ echo "== web edition: build and test in headless Chromium"
 # The pictures and samples come from the build above.
 ZAMPO_NATIVE_BUILD="$root/build" "$root/tools/web.sh" --test
 
-echo "== settings and record reader fuzzing (a few seconds each, clang, its own build folder)"
+echo "== settings, record, submission and HTTP fuzzing (a few seconds each, clang, its own build folder)"
 cmake -S "$root" --preset fuzz >/dev/null
-cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz submission_fuzz -j"$jobs"
-ctest --test-dir "$root/build-fuzz" -R '(settings|record|submission)_fuzz' --output-on-failure
+cmake --build "$root/build-fuzz" --target settings_fuzz record_fuzz submission_fuzz http_fuzz -j"$jobs"
+ctest --test-dir "$root/build-fuzz" -R '(settings|record|submission|http)_fuzz' --output-on-failure
 
 echo "== sanitizer build and test"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

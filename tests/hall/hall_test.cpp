@@ -43,7 +43,7 @@ TEST_F(HallTest, AVerifiedGameIsKeptAndRanked) {
   const json answer = json::parse(r.body);
   const std::string id = answer["id"];
   EXPECT_EQ(answer["rank"], 1);
-  EXPECT_EQ(answer["url"], "/hall.html?id=" + id);
+  EXPECT_EQ(answer["url"], "/?entry=" + id);
   EXPECT_FALSE(answer.contains("assisted"));
   const json b = board("variant=A");
   EXPECT_EQ(b["variant"], "A");

@@ -107,6 +107,12 @@ TEST_F(ServerTest, TheApiOverHttp) {
   EXPECT_EQ(text.status, 200);
   EXPECT_EQ(text.body, record);
   EXPECT_EQ(call(verb::get, "/api/entries/" + id).status, 200);
+  // The entry's address is the page served here, which reads the id from it.
+  const std::string url = json::parse(added.body)["url"];
+  EXPECT_EQ(url, "/?entry=" + id);
+  const auto page = call(verb::get, url);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body, "<!doctype html><title>page</title>");
   struct Case {
     verb method;
     std::string target, body;
@@ -122,6 +128,24 @@ TEST_F(ServerTest, TheApiOverHttp) {
     EXPECT_EQ(r.status, c.status) << c.target;
     EXPECT_TRUE(json::parse(r.body).contains("error")) << r.body;
   }
+}
+
+TEST_F(ServerTest, AnAnswerToHeadHasNoBodyOnTheApiToo) {
+  // A body after it would be read as the next answer on the connection.
+  start();
+  auto s = connect();
+  asio::write(s,
+              asio::buffer(std::string("HEAD /api/board?variant=A HTTP/1.1\r\nHost: x\r\n\r\n"
+                                       "GET /api/board?variant=B HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")));
+  std::string answer;
+  char buffer[512];
+  boost::system::error_code ec;
+  while (!ec) answer.append(buffer, s.read_some(asio::buffer(buffer), ec));
+  const std::size_t second = answer.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << answer;
+  EXPECT_EQ(answer.find("\"variant\":\"A\""), std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(second - 4, 4), "\r\n\r\n") << "the second answer right after the first's header";
+  EXPECT_NE(answer.find("\"variant\":\"B\"", second), std::string::npos) << answer;
 }
 
 TEST_F(ServerTest, ABodyOverTheLimitIsRefusedUnread) {
@@ -155,6 +179,47 @@ TEST_F(ServerTest, ASlowClientIsCutOffAtTheReadTimeout) {
   const double waited = seconds_until_closed(s);
   EXPECT_GE(waited, 0.2);
   EXPECT_LT(waited, 5.0);
+  EXPECT_EQ(call(verb::get, "/api/board?variant=A").status, 200);
+}
+
+TEST_F(ServerTest, AHeaderTricklingInIsCutOffAtTheReadTimeoutToo) {
+  // The timeout is the whole request's, not each read's: a byte now and then never keeps it.
+  ServerOptions options;
+  options.read_timeout = std::chrono::milliseconds(400);
+  start(options);
+  auto s = connect();
+  const std::string head = "GET /api/board?variant=A HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+  asio::write(s, asio::buffer(head));
+  const auto begun = std::chrono::steady_clock::now();
+  boost::system::error_code ec;
+  for (int i = 0; i < 60 && !ec; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    asio::write(s, asio::buffer("a", 1), ec);
+  }
+  // The first writes after the close still land in the kernel's buffer; a read tells.
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  const double after = seconds_until_closed(s);
+  EXPECT_LT(waited + after, 2.5) << "a trickle of one byte every 50 ms held the connection";
+}
+
+TEST_F(ServerTest, AHeaderOverTheLimitIsRefused) {
+  ServerOptions options;
+  options.header_limit = 2048;
+  start(options);
+  auto s = connect();
+  const std::string request =
+      "GET /api/board?variant=A HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(4096, 'a') + "\r\n\r\n";
+  boost::system::error_code ec;
+  asio::write(s, asio::buffer(request), ec);
+  std::string answer;
+  char buffer[512];
+  for (;;) {
+    const std::size_t n = s.read_some(asio::buffer(buffer), ec);
+    answer.append(buffer, n);
+    if (ec) break;
+  }
+  EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer.substr(0, 80);
+  EXPECT_NE(answer.find("over the limit of 2048 bytes"), std::string::npos) << answer;
   EXPECT_EQ(call(verb::get, "/api/board?variant=A").status, 200);
 }
 

@@ -137,6 +137,34 @@ TEST_P(StoreTest, AnEntryReadsBackAsStored) {
   EXPECT_EQ(store->entry("000000000000000000000000"), std::nullopt);
 }
 
+TEST_P(StoreTest, SqlMetacharactersInEveryFieldAreKeptAsText) {
+  // What a client controls reaches the store as values, never as statement text.
+  const std::string nasty = "x'); DROP TABLE entries; --\" /* % _ \\ $1 ? <b>&amp;";
+  NewEntry e = entry(nasty, nasty, nasty, 7, 100);
+  e.id = "0123456789abcdef01234567";
+  e.record = nasty + "\n";
+  e.verdict = nasty;
+  e.ending = nasty;
+  e.program = nasty;
+  e.started = nasty;
+  e.assisted_why = nasty;
+  ASSERT_EQ(store->add(e).outcome, AddOutcome::Added);
+  store = open();
+  const auto got = store->entry(e.id);
+  ASSERT_TRUE(got.has_value());
+  for (const std::string* field :
+       {&got->name, &got->verdict, &got->ending, &got->program, &got->started, &got->assisted_why})
+    EXPECT_EQ(*field, nasty);
+  EXPECT_EQ(got->record, e.record);
+  EXPECT_EQ(names_of(store->board('A', false, 10, 0)), "1." + nasty + ":7 ");
+  EXPECT_EQ(store->entry("' OR '1'='1"), std::nullopt);
+  EXPECT_EQ(store->entry("%"), std::nullopt);
+  // A claim compares the whole name: wildcards in one match no other.
+  EXPECT_EQ(store->add(entry("a%", "k1", "g1", 1, 200)).outcome, AddOutcome::Added);
+  EXPECT_EQ(store->add(entry("ab", "k2", "g2", 1, 300)).outcome, AddOutcome::Added);
+  EXPECT_EQ(store->add(entry("a_", "k3", "g3", 1, 400)).outcome, AddOutcome::Added);
+}
+
 TEST_P(StoreTest, ADatabaseOfALaterSchemaIsRefused) {
   store.reset();
   raw("INSERT INTO schema_version (version) VALUES (" + std::to_string(kSchemaVersion + 1) + ")");

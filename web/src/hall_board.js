@@ -2,7 +2,9 @@
 // variant, best first, each entry's rank, player, score, date and length,
 // with Watch, which fetches the entry's record from the hall and plays it in
 // the page's device view (web/src/watch.js). Every text, the players' names
-// above all, is set as text.
+// above all, is set as text. The address the hall gives an entry, /?entry=ID,
+// plays that entry's game after PLAY and then shows the board with the entry
+// marked (openEntry).
 import { loadWatch } from './records_list.js';
 
 const variants = ['A', 'B'];
@@ -33,6 +35,7 @@ export class HallBoard {
     this.showMessage = showMessage;
     this.parent = parent;
     this.limit = limit;
+    this.marked = null;
     const frame = document.createElement('div');
     frame.className = 'window records hall-board';
     frame.setAttribute('role', 'dialog');
@@ -87,11 +90,22 @@ export class HallBoard {
     return !this.element.hidden;
   }
 
-  async show() {
+  // marked: the id of an entry to mark on the board, when it is on it.
+  async show(marked = null) {
+    this.marked = marked;
     this.element.hidden = false;
     this.parent.append(this.element);
     this.closeButton.focus();
     await this.refresh();
+    this.element.querySelector('tr.marked')?.scrollIntoView({ block: 'nearest' });
+  }
+
+  // A shared entry: its game is played, then the board shows it among the
+  // others. An id the hall does not have is said, and the board shown.
+  async openEntry(id) {
+    const watch = await loadWatch();
+    if (watch && (await this.#watch(watch, id))) await this.show(id);
+    else await this.show();
   }
 
   hide() {
@@ -120,6 +134,7 @@ export class HallBoard {
   #row(entry, watch) {
     const row = document.createElement('tr');
     row.dataset.id = String(entry.id);
+    if (this.marked !== null && String(entry.id) === this.marked) row.className = 'marked';
     const length = this.context().module.momentText(Number(entry.duration_ms) || 0);
     const cells = [entry.rank, entry.name, entry.score, date(entry.submitted), length];
     for (const text of cells) row.insertCell().textContent = String(text ?? '');
@@ -129,13 +144,14 @@ export class HallBoard {
     return row;
   }
 
+  // Resolves true once the record was fetched and its watch ended.
   async #watch(watch, id) {
     let text;
     try {
       text = await this.hall.record(id);
     } catch (error) {
       await this.showMessage(error.message);
-      return;
+      return false;
     }
     this.hide();
     try {
@@ -143,5 +159,6 @@ export class HallBoard {
     } catch (error) {
       console.error('watch:', error);
     }
+    return true;
   }
 }

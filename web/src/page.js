@@ -306,12 +306,15 @@ async function main() {
   page.hall = findHall({ store, engine: module });
   const watchContext = () => ({ module: engine.module, engine, view: page.view, showMessage: showMessageBox, page });
   let board = null;
-  page.openBoard = async () => {
+  const hallBoard = async () => {
     const hall = await page.hall;
-    if (!hall) return;
-    board ??= new HallBoard({ hall, context: watchContext, showMessage: showMessageBox });
-    await board.show();
+    if (hall) board ??= new HallBoard({ hall, context: watchContext, showMessage: showMessageBox });
+    return hall ? board : null;
   };
+  page.openBoard = async () => (await hallBoard())?.show();
+  // The address the hall gives an entry, /?entry=ID, plays that entry after PLAY.
+  const sharedEntry = new URLSearchParams(location.search).get('entry');
+  page.openEntry = async (id) => (await hallBoard())?.openEntry(id);
   // The "Records" window, made when first asked for (the menu's item, a dropped file).
   let recordsWindow = null;
   page.recordsWindow = () =>
@@ -476,6 +479,7 @@ async function main() {
     document.addEventListener('visibilitychange', () => (document.hidden ? engine.pageHidden() : engine.pageShown()));
     gamepad.start();
     page.playing = true;
+    if (sharedEntry) page.openEntry(sharedEntry);
   };
   // A choice that cannot be read (the store has said why) leaves the list without one.
   showLauncher({ storedSoundMode: engine.storedSoundMode(), photo, onPlay: play });
