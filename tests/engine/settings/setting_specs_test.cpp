@@ -41,7 +41,7 @@ TEST(SettingSpecs, EveryDefaultReadsAsItselfAndEveryNameIsOneValueWhateverItsCas
   EXPECT_EQ(find_setting("Zoo"), nullptr);
 }
 
-// The lists the README's "Settings" section gives for the program and the page.
+// The lists docs/settings.md gives for the program and the page.
 TEST(SettingSpecs, TheProgramKeepsEveryValueAndThePageAllButFullscreen) {
   const std::vector<std::string> desktop = {"HiScoreA", "HiScoreB", "SoundMode", "Zoom", "Fullscreen", "Muted",
                                             "PauseWhenInactive", "KeysLeft", "KeysRight", "KeysHit", "HallKey",
