@@ -43,12 +43,12 @@ TEST(SettingSpecs, EveryDefaultReadsAsItselfAndEveryNameIsOneValueWhateverItsCas
 
 // The lists docs/settings.md gives for the program and the page.
 TEST(SettingSpecs, TheProgramKeepsEveryValueAndThePageAllButFullscreen) {
-  const std::vector<std::string> desktop = {"HiScoreA", "HiScoreB", "SoundMode", "Zoom", "Fullscreen", "Muted",
-                                            "PauseWhenInactive", "KeysLeft", "KeysRight", "KeysHit", "HallKey",
-                                            "HallName", "HallServer", "PanelGhost", "PanelResponse"};
-  const std::vector<std::string> page = {"HiScoreA", "HiScoreB", "SoundMode", "Zoom", "Muted", "PauseWhenInactive",
-                                         "KeysLeft", "KeysRight", "KeysHit", "HallKey", "HallName", "PanelGhost",
-                                         "PanelResponse"};
+  const std::vector<std::string> desktop = {
+      "HiScoreA",  "HiScoreB", "SoundMode", "Zoom",     "Fullscreen", "Muted",      "PauseWhenInactive", "KeysLeft",
+      "KeysRight", "KeysHit",  "HallKey",   "HallName", "HallServer", "PanelGhost", "PanelResponse"};
+  const std::vector<std::string> page = {"HiScoreA",          "HiScoreB",   "SoundMode",    "Zoom",    "Muted",
+                                         "PauseWhenInactive", "KeysLeft",   "KeysRight",    "KeysHit", "HallKey",
+                                         "HallName",          "PanelGhost", "PanelResponse"};
   EXPECT_EQ(kept_by(kDesktop), desktop);
   EXPECT_EQ(kept_by(kPage), page);
 }

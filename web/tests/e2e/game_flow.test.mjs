@@ -126,7 +126,9 @@ test('a flush composes every rectangle before it shows any, and shows each once'
     };
     const undo = [
       ...['fillRect', 'drawImage'].map((name) => spy(view.frameContext, name, 'compose')),
+      // A whole zoom copies the frame; a fitted size writes the scaled pixels.
       spy(view.context, 'drawImage', 'show'),
+      spy(view.context, 'putImageData', 'show'),
     ];
     view.flush();
     for (const [left, top] of [[10, 20], [200, 300], [90, 84]]) view.invalidate(left, top, 6, 6);
