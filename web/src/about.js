@@ -2,6 +2,7 @@
 // at the top-left corner of the page, not modal; its close button hides it.
 
 import { aboutLayout, launcherText as text } from './engine_tables.js';
+import { windowFrame } from './window_frame.js';
 
 // The page's own: a caption or value is this wide, as on the desktop; the two may share the space between.
 const lineWidth = 200;
@@ -16,21 +17,12 @@ function place(element, { left, top, width, height }) {
 export class AboutBox {
   constructor({ photo = null, parent = document.body } = {}) {
     this.parent = parent;
-    const frame = document.createElement('div');
-    frame.className = 'window about';
-    frame.setAttribute('role', 'dialog');
-    frame.setAttribute('aria-label', text.aboutCaption);
-    frame.hidden = true;
-    const caption = document.createElement('div');
-    caption.className = 'window-caption';
-    caption.textContent = text.aboutCaption;
-    const close = document.createElement('button');
-    close.type = 'button';
-    close.className = 'window-close';
-    close.setAttribute('aria-label', 'Close');
-    close.textContent = '\u00d7';
-    close.addEventListener('click', () => this.hide());
-    caption.append(close);
+    const { frame, caption } = windowFrame({
+      className: 'about',
+      title: text.aboutCaption,
+      hidden: true,
+      onClose: () => this.hide(),
+    });
     const client = document.createElement('div');
     client.className = 'about-client';
     Object.assign(client.style, { width: px(aboutLayout.width), height: px(aboutLayout.height) });

@@ -6,6 +6,7 @@
 // plays that entry's game after PLAY and then shows the board with the entry
 // marked (openEntry).
 import { loadWatch } from './records_list.js';
+import { windowFrame } from './window_frame.js';
 
 const variants = ['A', 'B'];
 
@@ -36,21 +37,12 @@ export class HallBoard {
     this.parent = parent;
     this.limit = limit;
     this.marked = null;
-    const frame = document.createElement('div');
-    frame.className = 'window records hall-board';
-    frame.setAttribute('role', 'dialog');
-    frame.setAttribute('aria-label', 'Hall of fame');
-    frame.hidden = true;
-    const caption = document.createElement('div');
-    caption.className = 'window-caption';
-    caption.textContent = 'Hall of fame';
-    const close = document.createElement('button');
-    close.type = 'button';
-    close.className = 'window-close';
-    close.setAttribute('aria-label', 'Close');
-    close.textContent = '\u00d7';
-    close.addEventListener('click', () => this.hide());
-    caption.append(close);
+    const { frame, caption } = windowFrame({
+      className: 'records hall-board',
+      title: 'Hall of fame',
+      hidden: true,
+      onClose: () => this.hide(),
+    });
     const client = document.createElement('div');
     client.className = 'records-client';
     this.sections = new Map();

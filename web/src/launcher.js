@@ -3,6 +3,7 @@
 
 import { applicationTitle, launcherLayout, launcherText as text, soundChoices as storedChoices } from './engine_tables.js';
 import { showMessageBox } from './message_box.js';
+import { windowFrame } from './window_frame.js';
 
 // The choice list of the page. A browser has one sound output: the engine's
 // choices that play sound are one entry here, which stores the first of them;
@@ -45,13 +46,7 @@ export function showLauncher({
   onError = (error) => showMessageBox(error.message, { title: error.title }),
   parent = document.body,
 }) {
-  const frame = document.createElement('div');
-  frame.className = 'window launcher';
-  frame.setAttribute('role', 'dialog');
-  frame.setAttribute('aria-label', text.caption);
-  const caption = document.createElement('div');
-  caption.className = 'window-caption';
-  caption.textContent = text.caption;
+  const { frame, caption } = windowFrame({ className: 'launcher', title: text.caption });
   const client = document.createElement('div');
   client.className = 'launcher-client';
   Object.assign(client.style, { width: `${launcherLayout.width}px`, height: `${launcherLayout.height}px` });

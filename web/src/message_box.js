@@ -2,18 +2,14 @@
 // one OK button, over everything else until OK is pressed.
 
 import { applicationTitle } from './engine_tables.js';
+import { windowFrame } from './window_frame.js';
 
 // Shows text in a box; resolves when OK closes it.
 export function showMessageBox(text, { title = applicationTitle, parent = document.body } = {}) {
   const shade = document.createElement('div');
   shade.className = 'message-shade';
-  const box = document.createElement('div');
-  box.className = 'window message-box';
-  box.setAttribute('role', 'alertdialog');
+  const { frame: box, caption } = windowFrame({ className: 'message-box', title, label: null, role: 'alertdialog' });
   box.setAttribute('aria-modal', 'true');
-  const caption = document.createElement('div');
-  caption.className = 'window-caption';
-  caption.textContent = title;
   const body = document.createElement('div');
   body.className = 'message-body';
   const icon = document.createElement('span');

@@ -2,19 +2,18 @@
 // record is submitted: a line to type it in, OK (only for a name the hall
 // takes) and Cancel, over everything else until one of them closes it.
 import { applicationTitle, hallNameMaxLength } from './engine_tables.js';
+import { windowFrame } from './window_frame.js';
 
 // Resolves with the name typed, or null when the box is cancelled. nameOk(name): whether the hall takes it.
 export function askHallName({ nameOk, parent = document.body } = {}) {
   const shade = document.createElement('div');
   shade.className = 'message-shade';
-  const box = document.createElement('div');
-  box.className = 'window message-box name-box';
-  box.setAttribute('role', 'dialog');
+  const { frame: box, caption } = windowFrame({
+    className: 'message-box name-box',
+    title: applicationTitle,
+    label: 'Your name at the hall',
+  });
   box.setAttribute('aria-modal', 'true');
-  box.setAttribute('aria-label', 'Your name at the hall');
-  const caption = document.createElement('div');
-  caption.className = 'window-caption';
-  caption.textContent = applicationTitle;
   const label = document.createElement('label');
   label.className = 'name-label';
   label.textContent = `Your name at the hall of fame, kept for your next records: 1 to ${hallNameMaxLength} letters, digits, blanks, '-', '_' or '.'`;

@@ -6,6 +6,7 @@
 // a window of its own, opened from here. A .replay file opened here, or
 // dropped onto the page, is verified the same way. Every text is set as text.
 import { acceptedText } from './hall.js';
+import { windowFrame } from './window_frame.js';
 
 const endings = { 'game-over': 'game over', acl: 'ACL', closed: 'closed' };
 
@@ -67,21 +68,12 @@ export class RecordsWindow {
     this.parent = parent;
     this.hall = Promise.resolve(hall).catch(() => null);
     this.askName = askName;
-    const frame = document.createElement('div');
-    frame.className = 'window records';
-    frame.setAttribute('role', 'dialog');
-    frame.setAttribute('aria-label', 'Records');
-    frame.hidden = true;
-    const caption = document.createElement('div');
-    caption.className = 'window-caption';
-    caption.textContent = 'Records';
-    const close = document.createElement('button');
-    close.type = 'button';
-    close.className = 'window-close';
-    close.setAttribute('aria-label', 'Close');
-    close.textContent = '\u00d7';
-    close.addEventListener('click', () => this.hide());
-    caption.append(close);
+    const { frame, caption } = windowFrame({
+      className: 'records',
+      title: 'Records',
+      hidden: true,
+      onClose: () => this.hide(),
+    });
 
     const client = document.createElement('div');
     client.className = 'records-client';
