@@ -28,6 +28,11 @@ const sameAsBefore = (page) =>
       const picture = view.pictures.get(engine.elements[source].name);
       if (picture) c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
     }
+    // Outside the device's outline the frame is the page's backdrop, as it was before the panel.
+    if (view.outside) {
+      c.globalCompositeOperation = 'destination-out';
+      c.drawImage(view.outside, 0, 0);
+    }
     const want = c.getImageData(0, 0, reference.width, reference.height).data;
     const got = view.frameContext.getImageData(0, 0, reference.width, reference.height).data;
     let differing = 0;
