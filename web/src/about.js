@@ -17,7 +17,7 @@ function place(element, { left, top, width, height }) {
 export class AboutBox {
   constructor({ photo = null, parent = document.body } = {}) {
     this.parent = parent;
-    const { frame, caption } = windowFrame({
+    const { frame, caption, close } = windowFrame({
       className: 'about',
       title: text.aboutCaption,
       hidden: true,

@@ -37,7 +37,7 @@ export class HallBoard {
     this.parent = parent;
     this.limit = limit;
     this.marked = null;
-    const { frame, caption } = windowFrame({
+    const { frame, caption, close } = windowFrame({
       className: 'records hall-board',
       title: 'Hall of fame',
       hidden: true,

@@ -68,7 +68,7 @@ export class RecordsWindow {
     this.parent = parent;
     this.hall = Promise.resolve(hall).catch(() => null);
     this.askName = askName;
-    const { frame, caption } = windowFrame({
+    const { frame, caption, close } = windowFrame({
       className: 'records',
       title: 'Records',
       hidden: true,

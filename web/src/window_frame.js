@@ -4,7 +4,8 @@
 
 // className: the frame's classes after "window"; title: the caption's text;
 // label: what a screen reader names the window (the title unless given);
-// onClose: the close button's act, none for a window without one.
+// onClose: the close button's act, none for a window without one. Returns the
+// frame, its caption and its close button (null without one).
 export function windowFrame({ className, title, label = title, role = 'dialog', onClose = null, hidden = false }) {
   const frame = document.createElement('div');
   frame.className = `window ${className}`;
@@ -14,8 +15,9 @@ export function windowFrame({ className, title, label = title, role = 'dialog', 
   const caption = document.createElement('div');
   caption.className = 'window-caption';
   caption.textContent = title;
+  let close = null;
   if (onClose) {
-    const close = document.createElement('button');
+    close = document.createElement('button');
     close.type = 'button';
     close.className = 'window-close';
     close.setAttribute('aria-label', 'Close');
@@ -23,5 +25,5 @@ export function windowFrame({ className, title, label = title, role = 'dialog', 
     close.addEventListener('click', onClose);
     caption.append(close);
   }
-  return { frame, caption };
+  return { frame, caption, close };
 }
