@@ -2,7 +2,8 @@
 # Installs the Debian packages needed to build, run and test the simulator.
 # Safe to run repeatedly: packages already present are skipped.
 # With --package, also the checkers the package build runs on its results;
-# with --bench, the sound server the sound latency bench plays into;
+# with --bench, the sound server the sound latency bench plays into and the
+# second browser the page's lag and CPU benches drive;
 # with --web, the WebAssembly compiler and the browser the web edition's tests drive;
 # with --hall, the hall of fame server's libraries and the PostgreSQL its tests start.
 # Several may be given.
@@ -21,7 +22,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
   --package) packages+=(lintian desktop-file-utils appstream dpkg-dev) ;;
-  --bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev) ;;
+  --bench) packages+=(pulseaudio pulseaudio-utils libpulse-dev firefox-esr) ;;
   --web)
     packages+=(emscripten chromium)
     # Node.js may come from elsewhere than Debian, with its own npm: only a missing one is installed.
