@@ -31,8 +31,8 @@ struct Failure {
 };
 
 // The stored text of a value, or an empty one when nothing is stored.
-QString stored(FileSettings& settings, const SettingSpec& spec) {
-  return QString::fromStdString(settings.read_text(spec.name).value_or(spec.text_fallback));
+QString stored(FileSettings& settings, const SettingSpec& entry) {
+  return QString::fromStdString(settings.read_text(entry.name).value_or(entry.text_fallback));
 }
 
 // The hall's address as given, checked; its records' endpoint lies below it.

@@ -351,17 +351,17 @@ async function main() {
   const canvas = document.getElementById('device');
   view = new DeviceView(canvas, engine, new Map());
   page.view = view;
-  const zoomSpec = store.spec(settingNames.zoom);
+  const zoomEntry = store.entry(settingNames.zoom);
   // A stored whole zoom when it fits the viewport, else the device as large as it fits (fit.js).
   const layout = () => {
     const dpr = window.devicePixelRatio || 1;
     let stored = null;
     try {
-      stored = store.readInteger('', zoomSpec.name, null);
+      stored = store.readInteger('', zoomEntry.name, null);
     } catch {
       // The store has said why once; the window decides.
     }
-    const size = shownSize(module, window.innerWidth, window.innerHeight, dpr, stored, zoomSpec);
+    const size = shownSize(module, window.innerWidth, window.innerHeight, dpr, stored, zoomEntry);
     page.zoom = size.whole && Number.isInteger(stored) && stored >= 1 ? stored : fitZoom;
     page.shown = size;
     sizeCanvas(canvas, size, dpr);
@@ -370,7 +370,7 @@ async function main() {
   // ?zoom=2 asks for a zoom, as the desktop's --zoom does, and keeps it for later visits; ?zoom=fit the largest.
   const query = new URLSearchParams(location.search).get('zoom');
   const asked = query === 'fit' ? fitZoom : Number(query);
-  if (query !== null && Number.isInteger(asked) && asked >= zoomSpec.min && asked <= zoomSpec.max) {
+  if (query !== null && Number.isInteger(asked) && asked >= zoomEntry.min && asked <= zoomEntry.max) {
     try {
       store.write(settingNames.zoom, asked);
     } catch {
@@ -384,7 +384,7 @@ async function main() {
     try {
       return store.read(name);
     } catch {
-      return store.spec(name).fallback;
+      return store.entry(name).fallback;
     }
   };
   view.panel.setValues(panelValue(settingNames.panelGhost), panelValue(settingNames.panelResponse));

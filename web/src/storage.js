@@ -35,7 +35,7 @@ export class WebSettingsStore {
   constructor({ engine, storage = browserStorage, onFirstError = () => {} } = {}) {
     if (!engine?.readIntegerText) throw new TypeError('a settings store needs the engine module');
     this.engine = engine;
-    this.specs = new Map(settingSpecs(engine).map((spec) => [spec.name.toLowerCase(), spec]));
+    this.entries = new Map(settingSpecs(engine).map((entry) => [entry.name.toLowerCase(), entry]));
     this.storage = typeof storage === 'function' ? storage : () => storage;
     this.onFirstError = onFirstError;
     this.failed = false;
@@ -43,10 +43,10 @@ export class WebSettingsStore {
 
   // The engine's description of a value the page keeps, by its name in any
   // case; a name the table does not give the page is a mistake of the caller.
-  spec(name) {
-    const spec = this.specs.get(String(name).toLowerCase());
-    if (!spec || !spec.page) throw new TypeError(`the page keeps no setting named ${name}`);
-    return spec;
+  entry(name) {
+    const entry = this.entries.get(String(name).toLowerCase());
+    if (!entry || !entry.page) throw new TypeError(`the page keeps no setting named ${name}`);
+    return entry;
   }
 
   // Nothing to create: a missing item reads as its default.
@@ -89,29 +89,29 @@ export class WebSettingsStore {
   // An integer value the page keeps, by its name, as the engine reads it: its
   // default when it is missing, unusable or outside its range.
   read(name) {
-    const spec = this.spec(name);
-    if (spec.type !== 'integer') throw new TypeError(`${spec.name} holds text, not an integer`);
-    return this.engine.readSettingText(spec.name, this.readText(spec.name));
+    const entry = this.entry(name);
+    if (entry.type !== 'integer') throw new TypeError(`${entry.name} holds text, not an integer`);
+    return this.engine.readSettingText(entry.name, this.readText(entry.name));
   }
 
   write(name, value) {
-    this.writeInteger('', this.spec(name).name, value);
+    this.writeInteger('', this.entry(name).name, value);
   }
 
   // A text value the page keeps, by its name: as stored, else its default.
   text(name) {
-    const spec = this.#textSpec(name);
-    return this.readText(spec.name) ?? spec.fallback;
+    const entry = this.#textEntry(name);
+    return this.readText(entry.name) ?? entry.fallback;
   }
 
   writeText(name, text) {
-    this.#put(this.#textSpec(name).name, String(text));
+    this.#put(this.#textEntry(name).name, String(text));
   }
 
-  #textSpec(name) {
-    const spec = this.spec(name);
-    if (spec.type !== 'text') throw new TypeError(`${spec.name} holds an integer, not text`);
-    return spec;
+  #textEntry(name) {
+    const entry = this.entry(name);
+    if (entry.type !== 'text') throw new TypeError(`${entry.name} holds an integer, not text`);
+    return entry;
   }
 
   #put(name, text) {

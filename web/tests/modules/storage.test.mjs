@@ -183,13 +183,13 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
       };
       return {
         page: settingSpecs(engine)
-          .filter((spec) => spec.page)
-          .map((spec) => spec.name),
+          .filter((entry) => entry.page)
+          .map((entry) => entry.name),
         desktopOnly: settingSpecs(engine)
-          .filter((spec) => !spec.page)
-          .map((spec) => spec.name),
-        zoom: store.spec('ZOOM'),
-        keysHit: store.spec('KeysHit'),
+          .filter((entry) => !entry.page)
+          .map((entry) => entry.name),
+        zoom: store.entry('ZOOM'),
+        keysHit: store.entry('KeysHit'),
         reads: [
           read('Zoom', '3'),
           read('Zoom', '5'),
@@ -203,7 +203,7 @@ test('the page keeps the values the engine\'s table gives it, in their ranges', 
           read('HiScoreA', '-2147483648'),
         ],
         refused: [
-          refusal(() => store.spec('Fullscreen')),
+          refusal(() => store.entry('Fullscreen')),
           refusal(() => store.write('Fullscreen', 1)),
           refusal(() => store.read('NoSuchValue')),
           refusal(() => store.read('KeysHit')),
