@@ -58,6 +58,13 @@ constexpr KeyName kNamedKeys[] = {
     {"'", 222},
 };
 
+// What a browser calls the named keys: the table's spelling where it is the
+// browser's, else its own.
+constexpr std::string_view kBrowserSpellings[] = {
+    "Backspace", "Tab", "Enter", "Shift",     "Control", "Alt",        "Pause",     "Escape", " ",      "PageUp",
+    "PageDown",  "End", "Home",  "ArrowLeft", "ArrowUp", "ArrowRight", "ArrowDown", "Insert", "Delete", "Meta",
+    ";",         "=",   "-",     ".",         "/",       "`",          "[",         "\\",     "]",      "'"};
+
 constexpr std::size_t kCount = std::size(kNamedKeys) + kLetters.size() + kDigits.size() + std::size(kFunctionKeys);
 
 constexpr auto kTable = [] {
@@ -70,6 +77,39 @@ constexpr auto kTable = [] {
     table[at++] = {kFunctionKeys[i], kFirstFunctionKey + static_cast<int>(i)};
   return table;
 }();
+
+// Each browser spelling with the code of the table's key it spells: the space
+// bar and the arrows by their codes, every other one by the table's own name.
+constexpr int code_of_browser_spelling(std::string_view spelling) {
+  if (spelling == " ") return 32;
+  if (spelling == "ArrowLeft") return 37;
+  if (spelling == "ArrowUp") return 38;
+  if (spelling == "ArrowRight") return 39;
+  if (spelling == "ArrowDown") return 40;
+  for (const KeyName& k : kNamedKeys) {
+    if (k.name == spelling) return k.code;
+  }
+  return 0;
+}
+
+constexpr std::size_t kBrowserCount = std::size(kBrowserSpellings) + std::size(kFunctionKeys);
+
+constexpr auto kBrowserTable = [] {
+  std::array<KeyName, kBrowserCount> table{};
+  std::size_t at = 0;
+  for (const std::string_view spelling : kBrowserSpellings)
+    table[at++] = {spelling, code_of_browser_spelling(spelling)};
+  for (std::size_t i = 0; i < std::size(kFunctionKeys); ++i)
+    table[at++] = {kFunctionKeys[i], kFirstFunctionKey + static_cast<int>(i)};
+  return table;
+}();
+constexpr bool every_spelling_known() {
+  for (const KeyName& k : kBrowserTable) {
+    if (k.code == 0) return false;
+  }
+  return true;
+}
+static_assert(every_spelling_known(), "every browser spelling is a key of the table");
 
 constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -84,6 +124,8 @@ constexpr bool same_name(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::span<const KeyName> key_names() { return kTable; }
+
+std::span<const KeyName> browser_key_names() { return kBrowserTable; }
 
 std::optional<int> key_named(std::string_view name) {
   for (const KeyName& k : kTable) {

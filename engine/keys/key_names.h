@@ -33,4 +33,10 @@ std::optional<int> key_named(std::string_view name);
 // The name of a key's code; empty for a code no name has.
 std::string_view key_name(int code);
 
+// The keys a browser names by their KeyboardEvent.key value, beside the
+// letters and digits (which it gives as typed), each with its code: the
+// spellings of the table above that a browser writes, and its own for the
+// space bar and the arrows.
+std::span<const KeyName> browser_key_names();
+
 }  // namespace zampo

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "keys/key_names.h"
 #include "product/launcher_layout.h"
 #include "product/launcher_texts.h"
 #include "product/product.h"
@@ -120,6 +121,11 @@ void write(std::ostream& out) {
   out << "// The launcher's and the About box's photographs; the file is the name with \".jpg\".\n";
   out << "export const photos = {\n  piccina: " << photo(kPiccinaPhoto) << ",\n  foto: " << photo(kFotoPhoto)
       << ",\n};\n\n";
+
+  out << "// The browser's KeyboardEvent.key of every named key, with the engine's code.\n";
+  out << "export const browserKeyCodes = [\n";
+  for (const KeyName& k : browser_key_names()) out << "  [" << quoted(k.name) << ", " << k.code << "],\n";
+  out << "];\n\n";
 
   out << "// By position, the position being what \"SoundMode\" stores.\n";
   out << "export const soundChoices = [\n";

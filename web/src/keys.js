@@ -3,6 +3,8 @@
 // number of keys, fingers and controller buttons may hold the same key),
 // repeats the key pressed last and knows what leaving the page does.
 
+import { browserKeyCodes } from './engine_tables.js';
+
 export const keyCodes = { left: 37, right: 39, control: 17 };
 
 // ---------------------------------------------------------------------------
@@ -14,39 +16,7 @@ export const keyCodes = { left: 37, right: 39, control: 17 };
 // ---------------------------------------------------------------------------
 
 // The engine's codes of the keys that are no letter or digit, by KeyboardEvent.key.
-export const eventKeyCodes = new Map([
-  ['Backspace', 8],
-  ['Tab', 9],
-  ['Enter', 13],
-  ['Shift', 16],
-  ['Control', 17],
-  ['Alt', 18],
-  ['Pause', 19],
-  ['Escape', 27],
-  [' ', 32],
-  ['PageUp', 33],
-  ['PageDown', 34],
-  ['End', 35],
-  ['Home', 36],
-  ['ArrowLeft', 37],
-  ['ArrowUp', 38],
-  ['ArrowRight', 39],
-  ['ArrowDown', 40],
-  ['Insert', 45],
-  ['Delete', 46],
-  ['Meta', 91],
-  [';', 186],
-  ['=', 187],
-  ['-', 189],
-  ['.', 190],
-  ['/', 191],
-  ['`', 192],
-  ['[', 219],
-  ['\\', 220],
-  [']', 221],
-  ["'", 222],
-  ...Array.from({ length: 24 }, (_, k) => [`F${k + 1}`, 112 + k]),
-]);
+export const eventKeyCodes = new Map(browserKeyCodes);
 
 // The engine's code of a keyboard event's key, 0 for a key the engine has no name for.
 export function keyCodeOfEvent(event) {

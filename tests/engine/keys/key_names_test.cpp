@@ -59,3 +59,24 @@ TEST(KeyNames, NoSpellingTwiceAndEveryNameLeadsBackToItsKey) {
 
 }  // namespace
 }  // namespace zampo
+
+namespace zampo {
+namespace {
+
+// A browser's spelling is the engine's name of the same key, but for the space
+// bar and the arrows, which it spells its own way.
+TEST(KeyNames, TheBrowsersSpellingsAreTheTablesKeys) {
+  const struct {
+    std::string_view browser, engine;
+  } own[] = {{" ", "Space"}, {"ArrowLeft", "Left"}, {"ArrowUp", "Up"}, {"ArrowRight", "Right"}, {"ArrowDown", "Down"}};
+  for (const KeyName& k : browser_key_names()) {
+    SCOPED_TRACE(std::string(k.name));
+    std::string_view name = k.name;
+    for (const auto& o : own)
+      if (o.browser == k.name) name = o.engine;
+    EXPECT_EQ(key_named(name), k.code);
+  }
+}
+
+}  // namespace
+}  // namespace zampo

@@ -4,7 +4,12 @@
 // the page's through the binding in e2e/chosen_keys.test.mjs).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { keyCodeOfEvent } from '../../src/keys.js';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { siteRoot } from '../harness.mjs';
+
+// The built site's keys.js: its table of the browser's key names is the engine's, generated beside it.
+const { keyCodeOfEvent } = await import(pathToFileURL(path.join(siteRoot, 'src', 'keys.js')).href);
 
 test('a keyboard event becomes the engine code of its key', { timeout: 5000 }, () => {
   const cases = [

@@ -20,7 +20,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, newPage, startServer, siteRoot, repoRoot } from '../harness.mjs';
 import { openPage, pressPlay } from './device_page.mjs';
-import { eventKeyCodes } from '../../src/keys.js';
+import { pathToFileURL } from 'node:url';
+
+// The built site's keys.js: its table of the browser's key names is the engine's, generated beside it.
+const { eventKeyCodes } = await import(pathToFileURL(path.join(siteRoot, 'src', 'keys.js')).href);
 
 // The wall clock at the script's time 0, in UTC, the zone of both runs.
 const startEpochMs = Date.UTC(2026, 11, 19, 10, 0, 0);
