@@ -54,11 +54,6 @@ export class AboutBox {
       right.textContent = value;
       client.append(left, right);
     });
-    // The box is a window of its own: its keys are not the game's, and Esc closes it.
-    frame.addEventListener('keydown', (event) => {
-      event.stopPropagation();
-      if (event.key === 'Escape') this.hide();
-    });
     frame.append(caption, client);
     this.element = frame;
     this.closeButton = close;

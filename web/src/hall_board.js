@@ -68,10 +68,6 @@ export class HallBoard {
       client.append(title, status, scroller);
       this.sections.set(variant, { status, body });
     }
-    frame.addEventListener('keydown', (event) => {
-      event.stopPropagation();
-      if (event.key === 'Escape') this.hide();
-    });
     frame.append(caption, client);
     this.element = frame;
     this.closeButton = close;

@@ -125,11 +125,6 @@ export class RecordsWindow {
     this.reportActions.className = 'records-report-actions';
     client.append(tools, this.status, scroller, this.reportTitle, this.report, this.reportActions);
 
-    // A window of its own: its keys are not the game's, and Esc closes it.
-    frame.addEventListener('keydown', (event) => {
-      event.stopPropagation();
-      if (event.key === 'Escape') this.hide();
-    });
     frame.append(caption, client);
     this.element = frame;
     this.closeButton = close;

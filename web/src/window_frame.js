@@ -4,7 +4,8 @@
 
 // className: the frame's classes after "window"; title: the caption's text;
 // label: what a screen reader names the window (the title unless given);
-// onClose: the close button's act, none for a window without one. Returns the
+// onClose: the close button's act, and Esc's in the window, none for a window
+// without one (its keys are then its owner's to take). Returns the
 // frame, its caption and its close button (null without one).
 export function windowFrame({ className, title, label = title, role = 'dialog', onClose = null, hidden = false }) {
   const frame = document.createElement('div');
@@ -24,6 +25,11 @@ export function windowFrame({ className, title, label = title, role = 'dialog', 
     close.textContent = '\u00d7';
     close.addEventListener('click', onClose);
     caption.append(close);
+    // A window of its own: its keys are not the game's, and Esc closes it.
+    frame.addEventListener('keydown', (event) => {
+      event.stopPropagation();
+      if (event.key === 'Escape') onClose();
+    });
   }
   return { frame, caption, close };
 }
