@@ -98,24 +98,20 @@ void PanelLayer::draw(QPainter& painter, const Display& display, const QRect& ar
     if (s.is_click_area()) continue;
     const QRect r(s.left, s.top, s.width, s.height);
     if (!r.intersects(area)) continue;
-    const double cover = model_.cover(id, now);
-    // Shown and done fading: drawn as ever, whatever the model last saw.
-    if (cover >= 1 || (!model_.fading(id, now) && display.visible(id))) {
-      const PictureRef pic = display.picture(id);
-      if (display.visible(id) && pictures_.has(pic)) pictures_.draw(painter, r.topLeft(), pic, s.transparent);
+    const PanelDrawing drawn = model_.drawing(id, now);
+    if (!pictures_.has(drawn.picture)) continue;
+    if (drawn.alpha >= 1) {
+      pictures_.draw(painter, r.topLeft(), drawn.picture, s.transparent);
       continue;
     }
-    if (cover <= 0) continue;
-    const PictureRef pic = model_.picture(id);
-    if (!pictures_.has(pic)) continue;
     // The element as it is lit, laid over what lies beneath at its cover.
     QImage lit(r.size(), QImage::Format_ARGB32_Premultiplied);
     lit.fill(Qt::transparent);
     {
       QPainter p(&lit);
-      pictures_.draw(p, QPoint(0, 0), pic, s.transparent);
+      pictures_.draw(p, QPoint(0, 0), drawn.picture, s.transparent);
     }
-    painter.setOpacity(cover);
+    painter.setOpacity(drawn.alpha);
     painter.drawImage(r.topLeft(), lit);
     painter.setOpacity(1);
   }

@@ -1,8 +1,7 @@
 #include "sharp_scale.h"
 
 #include <QTransform>
-#include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "product/product.h"
@@ -12,7 +11,8 @@ namespace zampo {
 SharpScale::SharpScale(ShownSize size)
     : size_(size),
       across_(sharp_axis(kDeviceWidth, size.width, size.zoom)),
-      down_(sharp_axis(kDeviceHeight, size.height, size.zoom)) {}
+      down_(sharp_axis(kDeviceHeight, size.height, size.zoom)),
+      scaler_(kDeviceWidth, kDeviceHeight, size) {}
 
 QPoint SharpScale::device_point(const QPoint& shown) const {
   return {device_position(shown.x(), kDeviceWidth, size_.width),
@@ -45,48 +45,14 @@ QImage SharpScale::scaled(const QImage& frame, const QRect& shown_area) const {
         frame.copy(source).scaled(source.size() * size_.zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return blocks.copy(area.translated(-source.topLeft() * size_.zoom));
   }
-  // Across first, for the device lines the area reads; then down. The sums
-  // keep 8 bits below the colour's own through the first pass.
-  const int channels = 3;
-  std::vector<std::uint32_t> lines(static_cast<std::size_t>(source.height()) * area.width() * channels);
-  for (int y = 0; y < source.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(source.top() + y));
-    std::uint32_t* out = lines.data() + static_cast<std::size_t>(y) * area.width() * channels;
-    for (int x = 0; x < area.width(); ++x) {
-      const int i = area.left() + x;
-      std::uint64_t r = 0, g = 0, b = 0;
-      for (int k = 0; k < across_.count[i]; ++k) {
-        const QRgb c = in[across_.first[i] + k];
-        const std::uint64_t w = static_cast<std::uint64_t>(across_.weight[across_.start[i] + k]);
-        r += w * qRed(c);
-        g += w * qGreen(c);
-        b += w * qBlue(c);
-      }
-      out[x * channels] = static_cast<std::uint32_t>(r >> 8);
-      out[x * channels + 1] = static_cast<std::uint32_t>(g >> 8);
-      out[x * channels + 2] = static_cast<std::uint32_t>(b >> 8);
-    }
-  }
+  // The engine's sums, over the frame's own bytes (its opacity is the fourth of each pixel).
+  const QImage opaque = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
   QImage result(area.size(), QImage::Format_RGB32);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;
-  for (int y = 0; y < area.height(); ++y) {
-    const int j = area.top() + y;
-    auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-    for (int x = 0; x < area.width(); ++x) {
-      std::uint64_t r = kHalf, g = kHalf, b = kHalf;
-      for (int k = 0; k < down_.count[j]; ++k) {
-        const std::size_t line = static_cast<std::size_t>(down_.first[j] + k - source.top());
-        const std::uint32_t* in = lines.data() + (line * area.width() + x) * channels;
-        const std::uint64_t w = static_cast<std::uint64_t>(down_.weight[down_.start[j] + k]);
-        r += w * in[0];
-        g += w * in[1];
-        b += w * in[2];
-      }
-      out[x] = qRgb(static_cast<int>(std::min<std::uint64_t>(255, r >> 24)),
-                    static_cast<int>(std::min<std::uint64_t>(255, g >> 24)),
-                    static_cast<int>(std::min<std::uint64_t>(255, b >> 24)));
-    }
-  }
+  const PixelArea shown{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  scaler_.scale(opaque.constBits() + static_cast<std::size_t>(source.top()) * opaque.bytesPerLine() +
+                    static_cast<std::size_t>(source.left()) * 4,
+                static_cast<std::size_t>(opaque.bytesPerLine()), shown, result.bits(),
+                static_cast<std::size_t>(result.bytesPerLine()));
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QRegion>
 
 #include "view/fit.h"
+#include "view/sharp_scale.h"
 
 namespace zampo {
 
@@ -34,6 +35,7 @@ class SharpScale {
   ShownSize size_;
   SharpAxis across_;
   SharpAxis down_;
+  SharpScaler scaler_;
 };
 
 }  // namespace zampo

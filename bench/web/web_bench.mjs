@@ -49,6 +49,24 @@ function printTrace(trace, seconds) {
   }
 }
 
+// The page's script by function, from a sampled CPU profile: each function's
+// self time (samples in it, at their intervals), largest first.
+function printProfile(profile, seconds) {
+  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map();
+  for (let i = 0; i < profile.samples.length; i += 1) {
+    const node = nodes.get(profile.samples[i]);
+    const { functionName, url, lineNumber } = node.callFrame;
+    const name = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}`;
+    if (functionName === '(idle)' || functionName === '(program)') continue;
+    self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas[i] ?? 0));
+  }
+  console.log(`== the page's script by function (self time, % of ${seconds.toFixed(1)} s)`);
+  for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 20)) {
+    console.log(`  ${name.padEnd(56)} ${((100 * us) / 1e6 / seconds).toFixed(2).padStart(6)} %`);
+  }
+}
+
 // ---- size ------------------------------------------------------------------
 console.log('== code size (raw / gzip -9)');
 const src = path.join(siteRoot, 'src');
@@ -77,8 +95,9 @@ try {
   console.log(`  median ${ms(quantile(runs, 0.5))}  min ${ms(Math.min(...runs))}  max ${ms(Math.max(...runs))}`);
 
   // ---- play ----------------------------------------------------------------
+  // BENCH_ZOOM=1 (or 2, or fit) plays at that zoom; else the page's own choice (fit at 800 x 700).
   const page = await newPage(browser);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${server.url}/${process.env.BENCH_ZOOM ? `?zoom=${process.env.BENCH_ZOOM}` : ''}`);
   await page.waitForSelector('.launcher .Puls_Play', { timeout: 20000 });
   await page.evaluate(() => {
     const list = document.querySelector('.launcher select');
@@ -183,10 +202,18 @@ try {
       categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'v8.execute', 'toplevel', 'gpu'],
     });
   }
+  // BENCH_PROFILE=1 also samples the page's script and prints its functions by self time.
+  const profiling = Boolean(process.env.BENCH_PROFILE);
+  if (profiling) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    await cdp.send('Profiler.start');
+  }
   const before = await metric();
   const wallStart = Date.now();
   await new Promise((resolve) => setTimeout(resolve, playSeconds * 1000));
   const after = await metric();
+  if (profiling) printProfile((await cdp.send('Profiler.stop')).profile, (Date.now() - wallStart) / 1000);
   if (tracePath) {
     await page.tracing.stop();
     printTrace(JSON.parse(fs.readFileSync(tracePath, 'utf8')), (Date.now() - wallStart) / 1000);
@@ -212,7 +239,8 @@ try {
   console.log(`  all timers  ${late.all.length} ticks  median ${ms(quantile(late.all, 0.5))}  p99 ${ms(quantile(late.all, 0.99))}  max ${ms(Math.max(...late.all))}`);
   const frames = await page.evaluate(() => window.frames);
   const look = await page.evaluate(() => window.zampo.view.panel.values.join(', '));
-  console.log(`== frames drawn in play, panel look (PanelGhost, PanelResponse) ${look}`);
+  const shown = await page.evaluate(() => window.zampo.view.size);
+  console.log(`== frames drawn in play, panel look (PanelGhost, PanelResponse) ${look}, shown ${shown.width} x ${shown.height}${shown.whole ? '' : ' (fitted)'}`);
   console.log(`  ${frames.length} frames over ${playSeconds} s  median ${ms(quantile(frames, 0.5))}  p99 ${ms(quantile(frames, 0.99))}  max ${ms(Math.max(...frames))}`);
   console.log('== CPU of the page in play (main thread busy, from the DevTools metrics)');
   const task = after.TaskDuration - before.TaskDuration;

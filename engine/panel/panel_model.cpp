@@ -154,6 +154,15 @@ double PanelModel::opacity(ElementId id, double now_ms) const {
   return parameters_.ghost + (1 - parameters_.ghost) * c;
 }
 
+PanelDrawing PanelModel::drawing(ElementId id, double now_ms) const {
+  const State& s = state_[id];
+  if (s.picture == NoElement) return {};
+  if (!fading(id, now_ms)) return s.shown ? PanelDrawing{s.picture, 1} : PanelDrawing{};
+  const double c = cover_of(s, now_ms);
+  if (c <= 0) return {};
+  return {s.picture, std::min(1.0, c)};
+}
+
 bool PanelModel::any_fading(double now_ms) const {
   return std::any_of(state_.begin(), state_.end(), [now_ms](const State& s) { return now_ms < s.end_ms; });
 }

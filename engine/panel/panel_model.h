@@ -65,6 +65,13 @@ PictureRef panel_ghost_picture(ElementId id);
 // The first segment in drawing order: the ghosts lie beneath it and all that follow.
 ElementId first_panel_segment();
 
+// What an element draws over the ghosts: a picture at an opacity, or nothing
+// (picture NoElement).
+struct PanelDrawing {
+  PictureRef picture = NoElement;
+  double alpha = 0;
+};
+
 class PanelModel {
  public:
   void set_parameters(const PanelParameters& parameters);
@@ -101,6 +108,10 @@ class PanelModel {
   PictureRef picture(ElementId id) const { return state_[id].picture; }
   bool fading(ElementId id, double now_ms) const { return now_ms < state_[id].end_ms; }
   bool any_fading(double now_ms) const;
+  // What the element draws at now_ms, from the display as last followed: the
+  // picture it shows, whole once its fade is over; while it fades, the picture
+  // it darkens to or clears from at its cover; nothing once clear.
+  PanelDrawing drawing(ElementId id, double now_ms) const;
 
  private:
   struct State {

@@ -24,6 +24,7 @@
 #include "keys/key_names.h"
 #include "keys/window_keys.h"
 #include "panel/panel_model.h"
+#include "product/product.h"
 #include "product/state_label.h"
 #include "replay/player.h"
 #include "replay/record_names.h"
@@ -35,6 +36,7 @@
 #include "settings/setting_specs.h"
 #include "view/fit.h"
 #include "view/outline.h"
+#include "view/sharp_scale.h"
 
 namespace zampo::web {
 
@@ -122,22 +124,45 @@ val shown_size_value(const ShownSize& size) {
 val fitted_size_value(int width, int height) { return shown_size_value(fitted_size(width, height)); }
 val whole_zoom_size_value(int zoom) { return shown_size_value(whole_zoom_size(zoom)); }
 
-// One axis of the sharp scale, as Int32Arrays: {first, count, start, weight, one}.
-val sharp_axis_value(int device_length, int shown_length, int zoom) {
-  const SharpAxis axis = sharp_axis(device_length, shown_length, zoom);
-  const auto array = [](const std::vector<int>& v) {
-    val out = val::global("Int32Array").new_(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) out.set(i, v[i]);
+// The sharp scale of the page's fitted canvas (view/sharp_scale.h): the page
+// copies the device pixels that sourceOf names into input(), then takes the
+// shown pixels from scale(). Each view is over the engine's memory and holds
+// until the next call.
+class WebScaler {
+ public:
+  WebScaler(int width, int height, int zoom) : scaler_(kDeviceWidth, kDeviceHeight, ShownSize{width, height, zoom}) {}
+  // The device pixels that shown pixels [left, right) x [top, bottom) read, as [left, top, right, bottom]; null for
+  // none.
+  val sourceOf(int left, int top, int right, int bottom) const {
+    const PixelArea from = scaler_.source_of({left, top, right, bottom});
+    if (from.empty()) return val::null();
+    val out = val::array();
+    for (const int v : {from.left, from.top, from.right, from.bottom}) out.call<void>("push", v);
     return out;
-  };
-  val out = val::object();
-  out.set("first", array(axis.first));
-  out.set("count", array(axis.count));
-  out.set("start", array(axis.start));
-  out.set("weight", array(axis.weight));
-  out.set("one", kSharpWeightOne);
-  return out;
-}
+  }
+  // Room for this many bytes of RGBA, as a Uint8Array.
+  val input(int bytes) {
+    input_.resize(static_cast<std::size_t>(std::max(0, bytes)));
+    return val(emscripten::typed_memory_view(input_.size(), input_.data()));
+  }
+  // The shown pixels [left, right) x [top, bottom), clipped, as RGBA in a Uint8ClampedArray; null when the
+  // area is empty or input() holds fewer than its device pixels.
+  val scale(int left, int top, int right, int bottom) {
+    const PixelArea area = scaler_.clipped({left, top, right, bottom});
+    const PixelArea from = scaler_.source_of(area);
+    const std::size_t row = static_cast<std::size_t>(from.width()) * 4;
+    if (area.empty() || input_.size() < row * static_cast<std::size_t>(from.height())) return val::null();
+    output_.resize(static_cast<std::size_t>(area.width()) * area.height() * 4);
+    scaler_.scale(input_.data(), row, area, output_.data(), static_cast<std::size_t>(area.width()) * 4);
+    const val bytes(emscripten::typed_memory_view(output_.size(), output_.data()));
+    return val::global("Uint8ClampedArray").new_(bytes["buffer"], bytes["byteOffset"], bytes["length"]);
+  }
+
+ private:
+  SharpScaler scaler_;
+  std::vector<std::uint8_t> input_;
+  std::vector<std::uint8_t> output_;
+};
 
 // Which pixels of the photograph lie outside the device (view/outline.h): a
 // Uint8Array of 1 outside, 0 on the device, from the photograph's RGBA bytes.
@@ -376,6 +401,42 @@ std::string moment_text(double ms) { return replay::moment_text(static_cast<std:
 
 double kept_records_count() { return static_cast<double>(replay::kKeptRecords); }
 
+// The LCD panel's look for the page's drawing: the engine's model over a
+// device's display, on the page's clock (ms).
+class WebPanel {
+ public:
+  void setValues(int ghost_percent, int response) {
+    model_.set_parameters(panel_parameters({ghost_percent, response}));
+  }
+  double ghost() const { return model_.parameters().ghost; }
+  // The display after a handler, the live device's or a replay's: each change starts its fade at now.
+  void follow(const Display& display, double now) { model_.follow(display, now); }
+  // What every element draws at now, by element id: its picture (-1 for
+  // none) and its opacity, in a row. One call a frame.
+  val drawing(double now) {
+    drawing_.resize(2 * ElementCount);
+    for (int i = 0; i < ElementCount; ++i) {
+      const PanelDrawing d = model_.drawing(ElementId(i), now);
+      drawing_[2 * i] = d.picture;
+      drawing_[2 * i + 1] = d.alpha;
+    }
+    return val(emscripten::typed_memory_view(drawing_.size(), drawing_.data())).call<val>("slice");
+  }
+  // The elements that fade now.
+  val fadingIds(double now) const {
+    val out = val::array();
+    for (int i = 0; i < ElementCount; ++i) {
+      if (model_.fading(ElementId(i), now)) out.call<void>("push", i);
+    }
+    return out;
+  }
+  bool anyFading(double now) const { return model_.any_fading(now); }
+
+ private:
+  PanelModel model_;
+  std::vector<double> drawing_;
+};
+
 // host: {timers: <the page's timer waker>, inputTimers: <another, for the held keys' repeats>, sound: <sound
 // library, with setMuted(muted)>, settings: <settings adapter>, takesClicks: <optional function: whether the page
 // would take a click on the device now>, program: <the page's version>, records: {finished(summary, text),
@@ -503,6 +564,7 @@ class WebDevice {
 
   int hitTest(int x, int y) const { return hit(x, y); }
   bool keyDown(int code) const { return session_.input()->down(code); }
+  void followPanel(WebPanel& panel, double now) const { panel.follow(session_.display(), now); }
   bool visible(int id) const { return valid(id) && session_.device().visible(ElementId(id)); }
   int picture(int id) const { return valid(id) ? session_.display().picture(ElementId(id)) : NoElement; }
 
@@ -650,6 +712,9 @@ class WebPlayer {
     sound_.release();
   }
 
+  void followPanel(WebPanel& panel, double now) const {
+    if (player_) panel.follow(player_->display(), now);
+  }
   bool visible(int id) const { return player_ && valid(id) && player_->display().visible(ElementId(id)); }
   int picture(int id) const { return player_ && valid(id) ? player_->display().picture(ElementId(id)) : NoElement; }
   val takeDirty() { return take_rects(dirty_); }
@@ -664,39 +729,6 @@ class WebPlayer {
   std::optional<replay::Player> player_;
   std::string error_;
   std::vector<int> dirty_;
-};
-
-// The LCD panel's look for the page's drawing: the engine's model over a
-// device's display, on the page's clock (ms).
-class WebPanel {
- public:
-  void setValues(int ghost_percent, int response) {
-    model_.set_parameters(panel_parameters({ghost_percent, response}));
-  }
-  double ghost() const { return model_.parameters().ghost; }
-  // shown: for each element the picture it shows, -1 for none (hidden, or without a picture).
-  void follow(val shown, double now) { model_.follow_flags(Flags{emscripten::vecFromJSArray<int>(shown)}, now); }
-  // The elements that fade now.
-  val fadingIds(double now) const {
-    val out = val::array();
-    for (int i = 0; i < ElementCount; ++i) {
-      if (model_.fading(ElementId(i), now)) out.call<void>("push", i);
-    }
-    return out;
-  }
-  double cover(int id, double now) const { return valid(id) ? model_.cover(ElementId(id), now) : 0; }
-  int picture(int id) const { return valid(id) ? model_.picture(ElementId(id)) : NoElement; }
-  bool fading(int id, double now) const { return valid(id) && model_.fading(ElementId(id), now); }
-  bool anyFading(double now) const { return model_.any_fading(now); }
-
- private:
-  struct Flags {
-    std::vector<int> shown;
-    bool visible(ElementId id) const { return id < static_cast<int>(shown.size()) && shown[id] >= 0; }
-    PictureRef picture(ElementId id) const { return visible(id) ? PictureRef(shown[id]) : NoElement; }
-  };
-  static bool valid(int id) { return id >= 0 && id < ElementCount; }
-  PanelModel model_;
 };
 
 // What an unlit segment shows faintly, by element (-1: not a segment), and the first segment in drawing order.
@@ -722,7 +754,6 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("elementTable", &element_table);
   emscripten::function("fittedSize", &fitted_size_value);
   emscripten::function("wholeZoomSize", &whole_zoom_size_value);
-  emscripten::function("sharpAxis", &sharp_axis_value);
   emscripten::function("stateLabelText", &state_label_value);
   emscripten::function("outsideDevice", &outside_device_value);
   emscripten::function("samplePaths", &sample_paths);
@@ -746,14 +777,16 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("panelGhostPictures", &panel_ghost_pictures);
   emscripten::function("firstPanelSegment", &first_panel_segment_id);
   emscripten::function("nextPanelValues", &next_panel_values_of);
+  emscripten::class_<WebScaler>("WebScaler")
+      .constructor<int, int, int>()
+      .function("sourceOf", &WebScaler::sourceOf)
+      .function("input", &WebScaler::input)
+      .function("scale", &WebScaler::scale);
   emscripten::class_<WebPanel>("WebPanel")
       .constructor<>()
       .function("setValues", &WebPanel::setValues)
       .function("ghost", &WebPanel::ghost)
-      .function("follow", &WebPanel::follow)
-      .function("cover", &WebPanel::cover)
-      .function("picture", &WebPanel::picture)
-      .function("fading", &WebPanel::fading)
+      .function("drawing", &WebPanel::drawing)
       .function("fadingIds", &WebPanel::fadingIds)
       .function("anyFading", &WebPanel::anyFading);
   emscripten::class_<WebTimers>("WebTimers")
@@ -783,6 +816,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("releaseSound", &WebPlayer::releaseSound)
       .function("visible", &WebPlayer::visible)
       .function("picture", &WebPlayer::picture)
+      .function("followPanel", &WebPlayer::followPanel)
       .function("takeDirty", &WebPlayer::takeDirty);
   emscripten::class_<WebDevice>("WebDevice")
       .constructor<emscripten::val>()
@@ -803,6 +837,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
       .function("padRemoved", &WebDevice::padRemoved)
       .function("runInputTimers", &WebDevice::runInputTimers)
       .function("keyDown", &WebDevice::keyDown)
+      .function("followPanel", &WebDevice::followPanel)
       .function("endRecording", &WebDevice::endRecording)
       .function("recording", &WebDevice::recording)
       .function("runTimers", &WebDevice::runTimers)

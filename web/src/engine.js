@@ -340,6 +340,10 @@ export class Engine {
   picture(id) {
     return this.device.picture(id);
   }
+  // The panel's model (the binding's WebPanel) takes the display as it is now.
+  followPanel(model, now) {
+    this.device.followPanel(model, now);
+  }
   state() {
     return this.device.state();
   }

@@ -2,7 +2,7 @@
 // (view/fit.h through the binding): a stored whole zoom when it fits the
 // viewport, else the device as large as it fits, its shape kept. A fitted
 // picture repeats every device pixel up to the next whole zoom and averages
-// that down, so edges stay crisp and no device pixel is dropped; the weights
+// that down, so edges stay crisp and no device pixel is dropped: the sums
 // are the engine's, the same as the desktop's.
 
 import { device } from './engine_tables.js';
@@ -44,16 +44,21 @@ export function shownSpan(from, to, deviceLength, shownLength) {
   return [Math.floor((a * shownLength) / deviceLength), Math.ceil((b * shownLength) / deviceLength)];
 }
 
-// Draws parts of a device-sized picture onto a canvas at a shown size.
+// Draws parts of a device-sized picture onto a canvas at a shown size: a
+// whole zoom by the canvas's own enlargement, a fitted size through the
+// engine's sharp scale (the binding's WebScaler).
 export class SharpScaler {
   constructor(module, deviceW, deviceH, size) {
     this.deviceW = deviceW;
     this.deviceH = deviceH;
     this.size = size;
-    if (!size.whole) {
-      this.across = module.sharpAxis(deviceW, size.width, size.zoom);
-      this.down = module.sharpAxis(deviceH, size.height, size.zoom);
-    }
+    this.engine = size.whole ? null : new module.WebScaler(size.width, size.height, size.zoom);
+  }
+
+  // The engine's part is freed; the scaler draws no more.
+  release() {
+    this.engine?.delete();
+    this.engine = null;
   }
 
   // Copies device pixels [l, r) x [t, b) of source (a canvas at the device's
@@ -68,71 +73,15 @@ export class SharpScaler {
       context.drawImage(source, l, t, r - l, b - t, l * s, t * s, (r - l) * s, (b - t) * s);
       return;
     }
+    if (!this.engine) return;
     const [x0, x1] = shownSpan(l, r, this.deviceW, width);
     const [y0, y1] = shownSpan(t, b, this.deviceH, height);
-    if (x1 <= x0 || y1 <= y0) return;
-    const a = this.across;
-    const d = this.down;
-    const sl = a.first[x0];
-    const sr = a.first[x1 - 1] + a.count[x1 - 1];
-    const st = d.first[y0];
-    const sb = d.first[y1 - 1] + d.count[y1 - 1];
-    const src = sourceContext.getImageData(sl, st, sr - sl, sb - st).data;
-    const srcW = sr - sl;
-    const w = x1 - x0;
-    // Across first, premultiplied by alpha so the transparent backdrop leaves no dark fringe.
-    const lines = new Float64Array((sb - st) * w * 4);
-    for (let y = 0; y < sb - st; y += 1) {
-      for (let x = 0; x < w; x += 1) {
-        const i = x0 + x;
-        let pr = 0;
-        let pg = 0;
-        let pb = 0;
-        let pa = 0;
-        for (let k = 0; k < a.count[i]; k += 1) {
-          const wt = a.weight[a.start[i] + k];
-          const p = (y * srcW + a.first[i] + k - sl) * 4;
-          const alpha = src[p + 3] * wt;
-          pr += src[p] * alpha;
-          pg += src[p + 1] * alpha;
-          pb += src[p + 2] * alpha;
-          pa += alpha;
-        }
-        const o = (y * w + x) * 4;
-        lines[o] = pr;
-        lines[o + 1] = pg;
-        lines[o + 2] = pb;
-        lines[o + 3] = pa;
-      }
-    }
-    const out = new ImageData(w, y1 - y0);
-    const o8 = out.data;
-    const one = a.one;
-    for (let y = 0; y < y1 - y0; y += 1) {
-      const j = y0 + y;
-      for (let x = 0; x < w; x += 1) {
-        let pr = 0;
-        let pg = 0;
-        let pb = 0;
-        let pa = 0;
-        for (let k = 0; k < d.count[j]; k += 1) {
-          const wt = d.weight[d.start[j] + k];
-          const p = ((d.first[j] + k - st) * w + x) * 4;
-          pr += lines[p] * wt;
-          pg += lines[p + 1] * wt;
-          pb += lines[p + 2] * wt;
-          pa += lines[p + 3] * wt;
-        }
-        const q = (y * w + x) * 4;
-        if (pa > 0) {
-          o8[q] = Math.round(pr / pa);
-          o8[q + 1] = Math.round(pg / pa);
-          o8[q + 2] = Math.round(pb / pa);
-        }
-        o8[q + 3] = Math.round(pa / (one * one));
-      }
-    }
-    context.putImageData(out, x0, y0);
+    const from = this.engine.sourceOf(x0, y0, x1, y1);
+    if (!from) return;
+    const pixels = sourceContext.getImageData(from[0], from[1], from[2] - from[0], from[3] - from[1]).data;
+    this.engine.input(pixels.length).set(pixels);
+    const out = this.engine.scale(x0, y0, x1, y1);
+    if (out) context.putImageData(new ImageData(out, x1 - x0, y1 - y0), x0, y0);
   }
 }
 

@@ -70,6 +70,7 @@ export class DeviceView {
   setSize(module, size) {
     this.size = size;
     this.scale = size.width / deviceWidth;
+    this.scaler?.release();
     this.scaler = new SharpScaler(module, deviceWidth, deviceHeight, size);
     this.context = this.canvas.getContext('2d');
     this.labelRect = labelRect(size.width, size.height);
@@ -109,10 +110,12 @@ export class DeviceView {
     for (let i = 0; i + 3 < rects.length; i += 4) this.invalidate(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
 
-  // Composes and shows every pending rectangle now. All are composed before
-  // any is copied: the browser's canvas copies the frame's whole buffer when
-  // it is drawn on after being shown, which once per rectangle was most of the
-  // page's time in play.
+  // Composes and shows every pending rectangle now. At a whole zoom the
+  // rectangles are composed straight onto the screen, enlarged as they are
+  // drawn. A fitted size composes them all on the frame first, then scales
+  // each onto the screen: the browser's canvas copies the frame's whole
+  // buffer when it is drawn on after being read, which once per rectangle
+  // was most of the page's time in play.
   flush() {
     this.frameRequested = false;
     const rects = [];
@@ -124,9 +127,11 @@ export class DeviceView {
       if (r > l && b > t) rects.push([l, t, r, b]);
     }
     this.pending = [];
-    this.panel.follow();
-    for (const rect of rects) this.#compose(...rect);
-    for (const rect of rects) this.#show(...rect);
+    this.panel.frame();
+    const direct = this.size.whole;
+    for (const rect of rects) this.#compose(direct, ...rect);
+    if (!direct) for (const rect of rects) this.#show(...rect);
+    this.#labelOver(rects, direct);
     this.#nextFade();
   }
 
@@ -142,9 +147,14 @@ export class DeviceView {
     }, 20);
   }
 
-  #compose(l, t, r, b) {
-    const c = this.frameContext;
+  // The elements in device pixels [l, r) x [t, b), on the screen itself (direct, at a whole zoom) or on the frame.
+  #compose(direct, l, t, r, b) {
+    const c = direct ? this.context : this.frameContext;
     c.save();
+    if (direct) {
+      c.setTransform(this.scale, 0, 0, this.scale, 0, 0);
+      c.imageSmoothingEnabled = false;
+    }
     c.beginPath();
     c.rect(l, t, r - l, b - t);
     c.clip();
@@ -158,17 +168,23 @@ export class DeviceView {
     c.restore();
   }
 
-  // A composed rectangle onto the screen at the shown size, the label on the case over it.
+  // A rectangle composed on the frame, onto the screen at the shown size.
   #show(l, t, r, b) {
     this.scaler.draw(this.frame, this.frameContext, this.context, l, t, r, b);
+  }
+
+  // The label on the case, over whatever was drawn under it: the case beneath
+  // a label met only in part is drawn afresh first, so the label goes on whole.
+  #labelOver(rects, direct) {
     const p = stateLabelPlace;
-    if (this.label && l < p.left + p.width && p.left < r && t < p.top + p.height && p.top < b) {
-      // The case under the label was drawn afresh with it: the whole label goes on again.
-      if (l > p.left || t > p.top || r < p.left + p.width || b < p.top + p.height) {
-        this.scaler.draw(this.frame, this.frameContext, this.context, p.left, p.top, p.left + p.width, p.top + p.height);
-      }
-      drawStateLabel(this.context, this.labelRect, this.label);
+    const met = rects.filter(([l, t, r, b]) => l < p.left + p.width && p.left < r && t < p.top + p.height && p.top < b);
+    if (!this.label || !met.length) return;
+    if (!met.some(([l, t, r, b]) => l <= p.left && t <= p.top && r >= p.left + p.width && b >= p.top + p.height)) {
+      const whole = [p.left, p.top, p.left + p.width, p.top + p.height];
+      if (direct) this.#compose(true, ...whole);
+      else this.#show(...whole);
     }
+    drawStateLabel(this.context, this.labelRect, this.label);
   }
 }
 

@@ -18,6 +18,7 @@ export class PanelLook {
     this.screen = view.engine.elements.find((e) => e.name === 'Sh_screen');
     this.values = [0, 0];
     this.ghosts = null;
+    this.drawing = null; // what each element draws, as the last frame() found it
     this.setValues(0, 0);
   }
 
@@ -26,6 +27,7 @@ export class PanelLook {
     this.values = [ghostPercent, response];
     this.model.setValues(ghostPercent, response);
     this.ghosts = null;
+    this.drawing = null;
   }
 
   // The values the window key goes to next.
@@ -36,9 +38,13 @@ export class PanelLook {
 
   // The display after a handler: each change starts its fade now.
   follow(now = this.now()) {
-    const source = this.view.engine;
-    const shown = source.elements.map((e) => (source.visible(e.id) ? source.picture(e.id) : -1));
-    this.model.follow(shown, now);
+    this.view.engine.followPanel(this.model, now);
+  }
+
+  // Follows the display and takes what each element draws in the frame drawn at now.
+  frame(now = this.now()) {
+    this.follow(now);
+    this.drawing = this.model.drawing(now);
   }
 
   anyFading(now = this.now()) {
@@ -71,8 +77,20 @@ export class PanelLook {
     return canvas;
   }
 
-  // Draws the elements that meet l, t, r, b on c, as the flags (as last followed) and the panel's look say.
-  draw(c, pictures, l, t, r, b, now = this.now()) {
+  // The pictures by element id, for the pictures as loaded (a Map of element name → { opaque, keyed }).
+  #picturesById(pictures) {
+    if (this.byId?.from !== pictures || this.byId.size !== pictures.size) {
+      const list = this.view.engine.elements.map((e) => pictures.get(e.name) ?? null);
+      this.byId = { from: pictures, size: pictures.size, list };
+    }
+    return this.byId.list;
+  }
+
+  // Draws the elements that meet l, t, r, b on c, as the last frame() found them.
+  draw(c, pictures, l, t, r, b) {
+    if (!this.drawing) this.frame();
+    const drawing = this.drawing;
+    const byId = this.#picturesById(pictures);
     const ghosts = this.model.ghost() > 0;
     for (const e of this.view.engine.elements) {
       if (e.id === this.firstSegment && ghosts) {
@@ -87,22 +105,13 @@ export class PanelLook {
         }
       }
       if (e.picture === 'area' || e.left >= r || e.top >= b || e.left + e.width <= l || e.top + e.height <= t) continue;
-      const cover = this.model.cover(e.id, now);
-      const visible = this.view.engine.visible(e.id);
-      // Shown and done fading: drawn as ever.
-      const settled = cover >= 1 || (visible && !this.model.fading(e.id, now));
-      if (!settled && cover <= 0) continue;
-      const source = settled ? (visible ? this.view.engine.picture(e.id) : -1) : this.model.picture(e.id);
-      if (source < 0) continue;
-      const picture = pictures.get(this.view.engine.elements[source].name);
+      const source = drawing[2 * e.id];
+      const picture = source >= 0 ? byId[source] : null;
       if (!picture) continue;
-      if (settled) {
-        c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
-      } else {
-        c.globalAlpha = cover;
-        c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
-        c.globalAlpha = 1;
-      }
+      const alpha = drawing[2 * e.id + 1];
+      if (alpha < 1) c.globalAlpha = alpha;
+      c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
+      if (alpha < 1) c.globalAlpha = 1;
     }
   }
 }

@@ -57,6 +57,7 @@ export async function watchRecord(context, recordText) {
     elements: liveSource.elements,
     visible: (id) => player.visible(id),
     picture: (id) => player.picture(id),
+    followPanel: (model, now) => player.followPanel(model, now),
   };
   view.invalidate(0, 0, view.frame.width, view.frame.height);
 

@@ -105,6 +105,45 @@ TEST(PanelModel, AChangeMidFadeStartsFromWhereTheSegmentIs) {
   EXPECT_EQ(p.model.picture(Im_Nota11), Im_Nota11);
 }
 
+// What each element draws, which both front ends paint from: at rest its flag,
+// while fading its picture at its cover, and never a picture it does not have.
+TEST(PanelModel, AnElementDrawsItsFlagAtRestAndItsPictureAtItsCoverWhileItFades) {
+  struct Case {
+    const char* name;
+    bool shown_before;
+    bool shown_after;
+    double at_ms;  // after the change at 0
+    PictureRef picture;
+    bool whole;  // alpha 1, else the cover
+  };
+  for (const Case c : {
+           Case{"lit, at rest", true, true, 500, Im_Nota11, true},
+           Case{"unlit, at rest", false, false, 500, NoElement, false},
+           Case{"darkening", false, true, 5, Im_Nota11, false},
+           Case{"clearing", true, false, 20, Im_Nota11, false},
+           Case{"cleared", true, false, 500, NoElement, false},
+       }) {
+    Panel p(kReal);
+    p.set(c.shown_before, -1000);
+    p.set(c.shown_after, 0);
+    const PanelDrawing d = p.model.drawing(Im_Nota11, c.at_ms);
+    EXPECT_EQ(d.picture, c.picture) << c.name;
+    if (c.picture == NoElement) continue;
+    const double cover = p.model.cover(Im_Nota11, c.at_ms);
+    EXPECT_DOUBLE_EQ(d.alpha, c.whole ? 1.0 : cover) << c.name;
+    if (!c.whole) {
+      EXPECT_TRUE(cover > 0.05 && cover < 0.95) << c.name << " " << cover;
+    }
+  }
+  // An element that never had a picture draws nothing, visible or not.
+  Display display;
+  PanelModel model;
+  model.follow(display, 0);
+  display.show(Im_NumPos1);
+  model.follow(display, 10);
+  EXPECT_EQ(model.drawing(Im_NumPos1, 500).picture, NoElement);
+}
+
 TEST(PanelModel, WithEveryParameterZeroEachElementIsItsFlag) {
   Panel p(PanelParameters{});
   EXPECT_EQ(p.at(0), 0.0);

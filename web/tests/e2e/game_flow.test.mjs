@@ -126,7 +126,7 @@ test('a flush composes every rectangle before it shows any, and shows each once'
     };
     const undo = [
       ...['fillRect', 'drawImage'].map((name) => spy(view.frameContext, name, 'compose')),
-      // A whole zoom copies the frame; a fitted size writes the scaled pixels.
+      // At a fitted size the scaled pixels are written (a whole zoom draws on the screen itself).
       spy(view.context, 'drawImage', 'show'),
       spy(view.context, 'putImageData', 'show'),
     ];

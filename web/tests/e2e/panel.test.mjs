@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { withPage } from '../harness.mjs';
 import { clickElement, elementPoint, openPage, pressPlay, sleep } from './device_page.mjs';
 
-// The frame as the page drew it before the panel: every visible element's
+// The screen as the page drew it before the panel: every visible element's
 // picture in table order, over white.
 const sameAsBefore = (page) =>
   page.evaluate(async () => {
@@ -34,7 +34,8 @@ const sameAsBefore = (page) =>
       c.drawImage(view.outside, 0, 0);
     }
     const want = c.getImageData(0, 0, reference.width, reference.height).data;
-    const got = view.frameContext.getImageData(0, 0, reference.width, reference.height).data;
+    // At zoom 1 the screen's canvas is the device, pixel for pixel.
+    const got = view.context.getImageData(0, 0, reference.width, reference.height).data;
     let differing = 0;
     for (let i = 0; i < want.length; i += 4) {
       if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) differing += 1;
@@ -79,7 +80,7 @@ test('a fade shows in the first frame after its change and frames stop when it e
     await page.evaluate(() => {
       const { view, engine } = window.zampo;
       const dog = engine.elementNamed('Im_Zampo2down');
-      const pixels = () => Array.from(view.frameContext.getImageData(dog.left, dog.top, dog.width, dog.height).data).join();
+      const pixels = () => Array.from(view.context.getImageData(dog.left, dog.top, dog.width, dog.height).data).join();
       window.frames_seen = [{ at: performance.now(), pixels: pixels(), change: false }];
       const flush = view.flush.bind(view);
       view.flush = () => {
@@ -117,6 +118,52 @@ test('a fade shows in the first frame after its change and frames stop when it e
     assert.ok(lastChange - changedAt < 400, `the fade lasted ${lastChange - changedAt} ms`);
     const late = after.filter((f) => f.at > changedAt + 450).length;
     assert.equal(late, 0, 'frames after the fade ended');
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
+
+// At a whole zoom the screen is drawn on directly: the frame at the device's
+// size is neither drawn on nor read, so the browser never copies it.
+test('at a whole zoom a flush draws straight onto the screen', { timeout: 60000 }, async () => {
+  await withPage({ page: { width: 900, height: 1300 } }, async ({ page, server }) => {
+    await openPage(page, server, '?zoom=2');
+    await pressPlay(page);
+    await clickElement(page, 'Sh_Open');
+    await sleep(300);
+    const calls = await page.evaluate(() => {
+      const { view } = window.zampo;
+      const log = { frame: 0, screen: 0 };
+      const spy = (context, name, what) => {
+        const own = context[name];
+        context[name] = function (...args) {
+          log[what] += 1;
+          return own.apply(this, args);
+        };
+      };
+      for (const name of ['fillRect', 'drawImage', 'getImageData']) spy(view.frameContext, name, 'frame');
+      spy(view.context, 'drawImage', 'screen');
+      view.invalidate(0, 0, view.frame.width, view.frame.height);
+      view.flush();
+      return { ...log, width: view.canvas.width };
+    });
+    assert.equal(calls.width, 760, 'zoom 2');
+    assert.equal(calls.frame, 0);
+    assert.ok(calls.screen > 10, `${calls.screen} pictures drawn on the screen`);
+    // Each device pixel is a 2 x 2 block of one colour.
+    const blocks = await page.evaluate(() => {
+      const d = window.zampo.view.context.getImageData(0, 0, 760, 1160).data;
+      let uneven = 0;
+      for (let y = 0; y < 1160; y += 2) {
+        for (let x = 0; x < 760; x += 2) {
+          const a = (y * 760 + x) * 4;
+          for (const b of [a + 4, a + 760 * 4, a + 760 * 4 + 4]) {
+            if (d[a] !== d[b] || d[a + 1] !== d[b + 1] || d[a + 2] !== d[b + 2] || d[a + 3] !== d[b + 3]) uneven += 1;
+          }
+        }
+      }
+      return uneven;
+    });
+    assert.equal(blocks, 0, 'pixels not in whole blocks');
     assert.deepEqual(page.consoleErrors, []);
   });
 });
