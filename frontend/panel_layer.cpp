@@ -11,10 +11,6 @@ namespace zampo {
 
 namespace {
 
-// A fade's frames come at about 30 Hz: the crystal itself takes tens of ms, and
-// 60 Hz would cost the game in play more than one percent of a core.
-constexpr int kFrameMs = 33;
-
 std::function<double()> steady_clock_ms() {
   auto timer = std::make_shared<QElapsedTimer>();
   timer->start();
@@ -31,7 +27,7 @@ QRect rect_in_qt(ElementId id) {
 PanelLayer::PanelLayer(const PictureSet& pictures, std::function<double()> clock)
     : pictures_(pictures), clock_(clock ? std::move(clock) : steady_clock_ms()) {
   frames_.setTimerType(Qt::PreciseTimer);
-  frames_.setInterval(kFrameMs);
+  frames_.setInterval(static_cast<int>(kPanelFadeFrameMs));
   QObject::connect(&frames_, &QTimer::timeout, [this] { next_frame(); });
 }
 

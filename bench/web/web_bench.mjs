@@ -1,7 +1,7 @@
 // Prints the web edition's figures (nothing is asserted): the size of the
 // code, the time from navigation to the launcher drawn, how late the game's
 // beat ticks in headless Chromium against the desktop program's in the same
-// run, and the page's CPU in play.
+// run, and the page's CPU in play, beside the browser's own for as many frames.
 //
 //   node bench/web/web_bench.mjs [seconds of play]    (./tools/web.sh --bench runs it)
 //
@@ -79,7 +79,26 @@ for (const file of fs.readdirSync(src).sort()) {
 }
 console.log(`  ${'all code'.padEnd(20)} ${String(total[0]).padStart(8)} B  ${String(total[1]).padStart(7)} B  (${(total[1] / 1024).toFixed(1)} KiB gzip)`);
 
-const server = await startServer({ root: siteRoot });
+// The floor under the page's figure: a page of nothing but a canvas of the
+// same size, one small square of it changed per frame at the game's rate of
+// frames. What it costs is the browser's own work for that many frames.
+const floorPage = `<!doctype html><html><body style="margin:0"><canvas></canvas><script>
+const q = new URLSearchParams(location.search);
+const canvas = document.querySelector('canvas');
+canvas.width = Number(q.get('width'));
+canvas.height = Number(q.get('height'));
+const c = canvas.getContext('2d');
+c.fillStyle = '#c8cdb4';
+c.fillRect(0, 0, canvas.width, canvas.height);
+let n = 0;
+const frame = () => {
+  n += 1;
+  c.fillStyle = n % 2 ? '#202020' : '#c8cdb4';
+  c.fillRect(40, 40, 20, 20);
+};
+setInterval(() => requestAnimationFrame(frame), 1000 / Number(q.get('rate')));
+</script></body></html>`;
+const server = await startServer({ root: siteRoot, files: { '/bench-floor.html': { body: floorPage, type: 'text/html' } } });
 const browser = await launchBrowser();
 try {
   // ---- launcher ------------------------------------------------------------
@@ -249,6 +268,28 @@ try {
   console.log(`  tasks ${((100 * task) / wall).toFixed(1)} %  of which script ${((100 * script) / wall).toFixed(1)} %  over ${wall.toFixed(1)} s`);
   console.log(`  less the bench player's own ${((100 * player) / wall).toFixed(2)} %: the page ${((100 * (task - player)) / wall).toFixed(1)} %`);
   await page.close();
+
+  // ---- the floor: the browser's own work for as many frames -------------------
+  const rate = frames.length / wall;
+  if (rate > 0) {
+    const floor = await newPage(browser);
+    await floor.goto(`${server.url}/bench-floor.html?rate=${rate}&width=${shown.width}&height=${shown.height}`);
+    const floorCdp = await floor.createCDPSession();
+    await floorCdp.send('Performance.enable');
+    const floorMetric = async () =>
+      Object.fromEntries((await floorCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const seconds = Math.min(playSeconds, 10);
+    const start = await floorMetric();
+    const floorStart = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const end = await floorMetric();
+    const floorWall = (Date.now() - floorStart) / 1000;
+    const floorTask = (100 * (end.TaskDuration - start.TaskDuration)) / floorWall;
+    console.log(`== the floor: a canvas of ${shown.width} x ${shown.height} changed ${rate.toFixed(1)} times a second, nothing else, over ${floorWall.toFixed(1)} s`);
+    console.log(`  tasks ${floorTask.toFixed(1)} %: the page's own above it ${((100 * (task - player)) / wall - floorTask).toFixed(1)} %`);
+    await floor.close();
+  }
 } finally {
   await browser.close();
   await server.close();

@@ -30,6 +30,11 @@ inline constexpr int kPanelGhostMaxPercent = 30;
 // the change under way.
 inline constexpr double kPanelFrameLeadMs = 8;
 
+// While a segment fades its frames come this far apart, about 30 Hz: the
+// crystal itself takes tens of ms, and 60 Hz would cost the game in play more
+// than one percent of a core.
+inline constexpr double kPanelFadeFrameMs = 33;
+
 struct PanelParameters {
   double ghost = 0;   // an unlit segment's opacity, 0 to 0.3
   double on_ms = 0;   // 10 % to 90 % of darkening; 0: at once

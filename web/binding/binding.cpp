@@ -738,6 +738,8 @@ val panel_ghost_pictures() {
   return out;
 }
 int first_panel_segment_id() { return first_panel_segment(); }
+// How far apart a fade's frames come.
+double panel_fade_frame_ms() { return kPanelFadeFrameMs; }
 // The values the window key goes to from these, as [ghost, response].
 val next_panel_values_of(int ghost_percent, int response) {
   const PanelValues next = next_panel_values({ghost_percent, response});
@@ -776,6 +778,7 @@ EMSCRIPTEN_BINDINGS(zampo_engine) {
   emscripten::function("localStartText", &local_start_text);
   emscripten::function("panelGhostPictures", &panel_ghost_pictures);
   emscripten::function("firstPanelSegment", &first_panel_segment_id);
+  emscripten::function("panelFadeFrameMs", &panel_fade_frame_ms);
   emscripten::function("nextPanelValues", &next_panel_values_of);
   emscripten::class_<WebScaler>("WebScaler")
       .constructor<int, int, int>()

@@ -135,16 +135,20 @@ export class DeviceView {
     this.#nextFade();
   }
 
-  // While something fades, its rectangles are drawn again at about 30 Hz (the
-  // next frame after 20 ms), as on the desktop, and once more as it ends.
+  // While something fades, its rectangles are drawn again as far apart as on
+  // the desktop (the engine's fade frame: the animation frame that follows
+  // half a 60 Hz frame before it), and once more as it ends.
   #nextFade() {
     if (this.fadeTimer || (!this.fading.length && !this.panel.anyFading())) return;
-    this.fadeTimer = setTimeout(() => {
-      this.fadeTimer = null;
-      const now = this.panel.fadingRects();
-      for (const rect of [...this.fading, ...now]) this.invalidate(...rect);
-      this.fading = now;
-    }, 20);
+    this.fadeTimer = setTimeout(
+      () => {
+        this.fadeTimer = null;
+        const now = this.panel.fadingRects();
+        for (const rect of [...this.fading, ...now]) this.invalidate(...rect);
+        this.fading = now;
+      },
+      Math.max(0, this.panel.fadeFrameMs - 1000 / 120),
+    );
   }
 
   // The elements in device pixels [l, r) x [t, b), on the screen itself (direct, at a whole zoom) or on the frame.

@@ -15,6 +15,7 @@ export class PanelLook {
     const list = module.panelGhostPictures();
     this.ghostPictures = Array.from({ length: list.length }, (_, i) => list[i]);
     this.firstSegment = module.firstPanelSegment();
+    this.fadeFrameMs = module.panelFadeFrameMs();
     this.screen = view.engine.elements.find((e) => e.name === 'Sh_screen');
     this.values = [0, 0];
     this.ghosts = null;
