@@ -136,19 +136,19 @@ export class DeviceView {
   }
 
   // While something fades, its rectangles are drawn again as far apart as on
-  // the desktop (the engine's fade frame: the animation frame that follows
-  // half a 60 Hz frame before it), and once more as it ends.
+  // the desktop (the engine's fade frame), and once more as it ends. They are
+  // drawn in the timer itself, unless a frame is asked for already: the
+  // screen shows them at its next refresh all the same, and waiting for an
+  // animation frame would be one task more a fade frame.
   #nextFade() {
     if (this.fadeTimer || (!this.fading.length && !this.panel.anyFading())) return;
-    this.fadeTimer = setTimeout(
-      () => {
-        this.fadeTimer = null;
-        const now = this.panel.fadingRects();
-        for (const rect of [...this.fading, ...now]) this.invalidate(...rect);
-        this.fading = now;
-      },
-      Math.max(0, this.panel.fadeFrameMs - 1000 / 120),
-    );
+    this.fadeTimer = setTimeout(() => {
+      this.fadeTimer = null;
+      const now = this.panel.fadingRects();
+      this.pending.push(...this.fading, ...now);
+      this.fading = now;
+      if (!this.frameRequested) this.flush();
+    }, this.panel.fadeFrameMs);
   }
 
   // The elements in device pixels [l, r) x [t, b), on the screen itself (direct, at a whole zoom) or on the frame.
