@@ -199,10 +199,20 @@ try {
     if (look) view.panel.setValues(...look);
     const flush = view.flush.bind(view);
     window.frames = [];
+    let flushEnd = -Infinity;
     view.flush = () => {
       const start = performance.now();
       flush();
-      window.frames.push(performance.now() - start);
+      flushEnd = performance.now();
+      window.frames.push(flushEnd - start);
+    };
+    // A fade frame mixed at a fitted size is a frame too, unless the flush just before drew the rest of it.
+    const mix = view.mixes.draw.bind(view.mixes);
+    view.mixes.draw = (ids) => {
+      const start = performance.now();
+      mix(ids);
+      if (ids.length && start - flushEnd > 1) window.frames.push(performance.now() - start);
+      else if (ids.length) window.frames[window.frames.length - 1] += performance.now() - start;
     };
     window.playerMs = 0;
   }, panelLook);

@@ -61,6 +61,11 @@ export class SharpScaler {
     this.engine = null;
   }
 
+  // The device pixels [l, t, r, b] that shown pixels [x0, x1) x [y0, y1) read, or null (a fitted size only).
+  sourceOf(x0, y0, x1, y1) {
+    return this.engine?.sourceOf(x0, y0, x1, y1) ?? null;
+  }
+
   // Copies device pixels [l, r) x [t, b) of source (a canvas at the device's
   // size, with alpha outside the device) to context, and whatever shown
   // pixels read them.
@@ -73,15 +78,31 @@ export class SharpScaler {
       context.drawImage(source, l, t, r - l, b - t, l * s, t * s, (r - l) * s, (b - t) * s);
       return;
     }
-    if (!this.engine) return;
     const [x0, x1] = shownSpan(l, r, this.deviceW, width);
     const [y0, y1] = shownSpan(t, b, this.deviceH, height);
-    const from = this.engine.sourceOf(x0, y0, x1, y1);
-    if (!from) return;
+    this.drawShown(sourceContext, context, x0, y0, x1, y1);
+  }
+
+  // At a fitted size: shown pixels [x0, x1) x [y0, y1) from the device
+  // pixels of sourceContext, onto context.
+  drawShown(sourceContext, context, x0, y0, x1, y1) {
+    const out = this.#scaled(sourceContext, x0, y0, x1, y1);
+    if (out) context.putImageData(new ImageData(out, x1 - x0, y1 - y0), x0, y0);
+  }
+
+  // The same pixels as an ImageData of their own, or null.
+  scaledShown(sourceContext, x0, y0, x1, y1) {
+    const out = this.#scaled(sourceContext, x0, y0, x1, y1);
+    return out ? new ImageData(new Uint8ClampedArray(out), x1 - x0, y1 - y0) : null;
+  }
+
+  // RGBA bytes over the engine's memory, good until its next call.
+  #scaled(sourceContext, x0, y0, x1, y1) {
+    const from = this.engine?.sourceOf(x0, y0, x1, y1);
+    if (!from) return null;
     const pixels = sourceContext.getImageData(from[0], from[1], from[2] - from[0], from[3] - from[1]).data;
     this.engine.input(pixels.length).set(pixels);
-    const out = this.engine.scale(x0, y0, x1, y1);
-    if (out) context.putImageData(new ImageData(out, x1 - x0, y1 - y0), x0, y0);
+    return this.engine.scale(x0, y0, x1, y1);
   }
 }
 

@@ -17,6 +17,7 @@ import { drawStateLabel, labelRect } from './state_label.js';
 import { KeyboardInput, KeyTable, windowKeyAction } from './keys.js';
 import { TouchPad, touchTargetSize } from './touch.js';
 import { PanelLook } from './panel.js';
+import { FadeMixes } from './fade_mix.js';
 import { GamepadInput } from './gamepad.js';
 import { showMessageBox } from './message_box.js';
 import {
@@ -42,9 +43,11 @@ const { width: deviceWidth, height: deviceHeight } = device;
 const fitZoom = 0;
 
 // ---------------------------------------------------------------------------
-// Drawing: a frame at the device's own size keeps the composed picture; a
-// changed rectangle is composed there and copied to the screen's canvas,
-// every device pixel a whole square block of screen pixels.
+// Drawing: at a whole zoom a changed rectangle is composed straight onto the
+// screen's canvas, every device pixel a whole square block of screen pixels.
+// At a fitted size a frame at the device's own size keeps the composed
+// picture, and a changed rectangle is composed there and scaled sharply onto
+// the screen.
 // ---------------------------------------------------------------------------
 export class DeviceView {
   constructor(canvas, engine, pictures) {
@@ -62,8 +65,9 @@ export class DeviceView {
     this.label = '';
     // The elements as the flags say, through the LCD's look (off until set).
     this.panel = new PanelLook(engine.module, this);
-    this.fading = []; // what the last fade frame found fading: its end is drawn too
+    this.fading = []; // the ids the last fade frame found fading: their ends are drawn too
     this.fadeTimer = null;
+    this.mixes = new FadeMixes(this);
   }
 
   // The canvas was sized for a shown size (fit.js): all of it is drawn again.
@@ -72,6 +76,7 @@ export class DeviceView {
     this.scale = size.width / deviceWidth;
     this.scaler?.release();
     this.scaler = new SharpScaler(module, deviceWidth, deviceHeight, size);
+    this.mixes.clear();
     this.context = this.canvas.getContext('2d');
     this.labelRect = labelRect(size.width, size.height);
     this.invalidate(0, 0, deviceWidth, deviceHeight);
@@ -96,6 +101,7 @@ export class DeviceView {
   }
 
   invalidate(left, top, width, height) {
+    this.mixes.drop(left, top, left + width, top + height);
     this.pending.push([left, top, width, height]);
     if (!this.frameRequested) {
       this.frameRequested = true;
@@ -135,24 +141,56 @@ export class DeviceView {
     this.#nextFade();
   }
 
-  // While something fades, its rectangles are drawn again as far apart as on
-  // the desktop (the engine's fade frame), and once more as it ends. They are
-  // drawn in the timer itself, unless a frame is asked for already: the
-  // screen shows them at its next refresh all the same, and waiting for an
-  // animation frame would be one task more a fade frame.
+  // While something fades, it is drawn again as far apart as on the desktop
+  // (the engine's fade frame), and once more as its fade ends: at a fitted
+  // size by mixing its ends where it can (fade_mix.js), else as any change.
+  // A frame is drawn in the timer itself, unless one is asked for already
+  // (which then draws it all): the screen shows it at its next refresh all
+  // the same, and waiting for an animation frame would be one task more a
+  // fade frame.
   #nextFade() {
     if (this.fadeTimer || (!this.fading.length && !this.panel.anyFading())) return;
     this.fadeTimer = setTimeout(() => {
       this.fadeTimer = null;
-      const now = this.panel.fadingRects();
-      this.pending.push(...this.fading, ...now);
+      this.panel.frame();
+      const now = this.panel.fadingIds();
+      const rectOf = (id) => {
+        const e = this.engine.elements[id];
+        return [e.left, e.top, e.width, e.height];
+      };
+      const ended = this.fading.filter((id) => !now.includes(id));
       this.fading = now;
-      if (!this.frameRequested) this.flush();
+      for (const id of ended) this.mixes.drop(...this.#corners(rectOf(id)));
+      if (this.frameRequested) {
+        this.pending.push(...ended.map(rectOf), ...now.map(rectOf));
+        return;
+      }
+      const { mixed, left } = this.mixes.split(now);
+      this.pending.push(...ended.map(rectOf), ...left.map(rectOf));
+      // The others first: many rectangles are drawn as the one that holds them, mixed ones too.
+      if (this.pending.length) this.flush();
+      this.mixes.draw(mixed);
+      this.#nextFade();
     }, this.panel.fadeFrameMs);
   }
 
+  #corners([left, top, width, height]) {
+    return [left, top, left + width, top + height];
+  }
+
+  // Whether device pixels [l, t, r, b] lie on the LCD: opaque, and away from the label on the case.
+  onScreen([l, t, r, b]) {
+    const s = this.panel.screen;
+    return l >= s.left && t >= s.top && r <= s.left + s.width && b <= s.top + s.height;
+  }
+
+  // Composes device pixels [l, t, r, b] on the frame with one element's alpha set: { id, alpha } (fade_mix.js).
+  composeWith([l, t, r, b], instead) {
+    this.#compose(false, l, t, r, b, instead);
+  }
+
   // The elements in device pixels [l, r) x [t, b), on the screen itself (direct, at a whole zoom) or on the frame.
-  #compose(direct, l, t, r, b) {
+  #compose(direct, l, t, r, b, instead = null) {
     const c = direct ? this.context : this.frameContext;
     c.save();
     if (direct) {
@@ -164,7 +202,7 @@ export class DeviceView {
     c.clip();
     c.fillStyle = '#ffffff';
     c.fillRect(l, t, r - l, b - t);
-    this.panel.draw(c, this.pictures, l, t, r, b);
+    this.panel.draw(c, this.pictures, l, t, r, b, instead);
     if (this.outside) {
       c.globalCompositeOperation = 'destination-out';
       c.drawImage(this.outside, l, t, r - l, b - t, l, t, r - l, b - t);

@@ -52,14 +52,16 @@ export class PanelLook {
     return this.model.anyFading(now);
   }
 
-  // The rectangles of what fades now, as [left, top, width, height].
-  fadingRects(now = this.now()) {
+  // The ids of the elements that fade now.
+  fadingIds(now = this.now()) {
     const ids = this.model.fadingIds(now);
-    const { elements } = this.view.engine;
-    return Array.from({ length: ids.length }, (_, i) => {
-      const e = elements[ids[i]];
-      return [e.left, e.top, e.width, e.height];
-    });
+    return Array.from({ length: ids.length }, (_, i) => ids[i]);
+  }
+
+  // What an element draws in the last frame(): { picture (-1 for none), alpha }.
+  drawn(id) {
+    if (!this.drawing) this.frame();
+    return { picture: this.drawing[2 * id], alpha: this.drawing[2 * id + 1] };
   }
 
   #makeGhosts(pictures) {
@@ -87,8 +89,9 @@ export class PanelLook {
     return this.byId.list;
   }
 
-  // Draws the elements that meet l, t, r, b on c, as the last frame() found them.
-  draw(c, pictures, l, t, r, b) {
+  // Draws the elements that meet l, t, r, b on c, as the last frame() found
+  // them; but with { id, alpha }, that element whole (alpha 1) or not at all (0).
+  draw(c, pictures, l, t, r, b, instead = null) {
     if (!this.drawing) this.frame();
     const drawing = this.drawing;
     const byId = this.#picturesById(pictures);
@@ -109,7 +112,8 @@ export class PanelLook {
       const source = drawing[2 * e.id];
       const picture = source >= 0 ? byId[source] : null;
       if (!picture) continue;
-      const alpha = drawing[2 * e.id + 1];
+      const alpha = e.id === instead?.id ? instead.alpha : drawing[2 * e.id + 1];
+      if (alpha <= 0) continue;
       if (alpha < 1) c.globalAlpha = alpha;
       c.drawImage(e.transparent ? picture.keyed : picture.opaque, e.left, e.top);
       if (alpha < 1) c.globalAlpha = 1;

@@ -94,7 +94,10 @@ test('the screen drawn rectangle by rectangle equals the whole device drawn afre
       // Both at one moment of the panel's fades, whose own frames (due at about 30 Hz) are drawn then too.
       const moment = performance.now();
       view.panel.now = () => moment;
-      for (const rect of [...view.fading, ...view.panel.fadingRects()]) view.invalidate(...rect);
+      for (const id of [...view.fading, ...view.panel.fadingIds()]) {
+        const e = view.engine.elements[id];
+        view.invalidate(e.left, e.top, e.width, e.height);
+      }
       view.flush();
       const drawn = read();
       view.invalidate(0, 0, 380, 580);

@@ -167,3 +167,57 @@ test('at a whole zoom a flush draws straight onto the screen', { timeout: 60000 
     assert.deepEqual(page.consoleErrors, []);
   });
 });
+
+// At a fitted size a fading segment's frames are mixes of its two ends, each
+// end composed and scaled once: a mixed frame is the frame the page composes
+// and scales anew at that moment, within rounding.
+test('at a fitted size a fade frame mixed from its ends is the frame itself', { timeout: 60000 }, async () => {
+  await withPage({ page: { width: 800, height: 700 } }, async ({ page, server }) => {
+    await openPage(page, server, '?zoom=fit');
+    await pressPlay(page);
+    await clickElement(page, 'Sh_Open');
+    await sleep(500);
+    assert.equal(await page.evaluate(() => window.zampo.view.size.whole), false, 'a fitted size');
+    // The panel's clock is the test's from here: the fades stand still at each moment asked for.
+    await page.evaluate(() => {
+      window.clock = performance.now();
+      window.changeAt = window.clock;
+      window.zampo.view.panel.now = () => window.clock;
+    });
+    // Game A held hides the dog and shows the high score.
+    const { x, y } = await elementPoint(page, 'Puls_GameA');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await sleep(150);
+    const shots = [];
+    for (const ms of [15, 45, 90]) {
+      await page.evaluate((t) => {
+        window.clock = window.changeAt + t;
+      }, ms);
+      // Two fade frames at that moment.
+      await sleep(100);
+      shots.push(
+        await page.evaluate(() => {
+          const { view } = window.zampo;
+          const { width, height } = view.canvas;
+          const mixed = view.context.getImageData(0, 0, width, height).data;
+          const mixes = view.mixes.ends.size;
+          view.mixes.clear();
+          view.invalidate(0, 0, view.frame.width, view.frame.height);
+          view.flush();
+          const anew = view.context.getImageData(0, 0, width, height).data;
+          let largest = 0;
+          for (let i = 0; i < anew.length; i += 1) largest = Math.max(largest, Math.abs(anew[i] - mixed[i]));
+          return { mixes, largest, pixels: Array.from(anew.filter((_, i) => i % 7 === 0)).join() };
+        }),
+      );
+    }
+    await page.mouse.up();
+    for (const [i, shot] of shots.entries()) {
+      assert.ok(shot.mixes > 0, `frame ${i}: no fade was mixed`);
+      assert.ok(shot.largest <= 2, `frame ${i}: the mix is ${shot.largest} off the frame`);
+    }
+    assert.notEqual(shots[0].pixels, shots[2].pixels, 'the fade moves between the moments');
+    assert.deepEqual(page.consoleErrors, []);
+  });
+});
