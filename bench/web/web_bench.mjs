@@ -207,8 +207,8 @@ try {
       window.frames.push(flushEnd - start);
     };
     // A fade frame mixed at a fitted size is a frame too, unless the flush just before drew the rest of it.
-    const mix = view.mixes.draw.bind(view.mixes);
-    view.mixes.draw = (ids) => {
+    const mix = view.mixes?.draw.bind(view.mixes);
+    if (mix) view.mixes.draw = (ids) => {
       const start = performance.now();
       mix(ids);
       if (ids.length && start - flushEnd > 1) window.frames.push(performance.now() - start);
