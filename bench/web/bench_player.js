@@ -1,9 +1,9 @@
-// The bench player of bench/web/process_cpu.mjs, loaded into the page as a
-// script of its own (code run by the driver is slowed down in Firefox): opens
+// The bench player of the web benches, loaded into the page as a script of
+// its own (code run by the driver is slowed down in Firefox): opens
 // the lid and plays Game A through the engine's input layer, acting right
 // after each tick (its moves are ticks too), never on a frame loop of its own,
 // which would be CPU the page does not spend. Its own time is summed in
-// window.benchPlayer.ms.
+// window.benchPlayer.ms; window.benchTick(id, due, now), when set, sees each tick.
 const { engine } = window.zampo;
 const player = { ms: 0, ticks: 0 };
 const id = (name) => engine.elementNamed(name).id;
@@ -41,7 +41,8 @@ const play = () => {
   }
 };
 let queued = false;
-engine.timers.observe = () => {
+engine.timers.observe = (id, due, now) => {
+  window.benchTick?.(id, due, now);
   player.ticks += 1;
   if (queued) return;
   queued = true;

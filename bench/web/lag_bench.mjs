@@ -18,44 +18,16 @@
 // input) for its intro's steps, to tell the mouse's path from the engine's.
 // The site is build-web/site (or $ZAMPO_SITE).
 import fs from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { startServer, siteRoot } = await import(path.join(root, 'web/tests/harness.mjs'));
-// The page's tests' own driver (web/node_modules, from the committed lock file).
-const { default: puppeteer } = await import(pathToFileURL(createRequire(path.join(root, 'web/package.json')).resolve('puppeteer-core')).href);
+const { launch, quantile, sleep, startPage } = await import(path.join(root, 'bench/web/bench_common.mjs'));
 const which = process.argv[2] ?? 'both';
 const playSeconds = Number(process.argv[3] ?? 20);
 
-const quantile = (values, q) => {
-  if (!values.length) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 const f1 = (v) => (Number.isFinite(v) ? v.toFixed(1).padStart(6) : '     -');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function launch(kind) {
-  const profile = await fs.mkdtemp(path.join(os.tmpdir(), `zampo-lag-${kind}-`));
-  const common = { headless: true, userDataDir: profile };
-  const browser =
-    kind === 'firefox'
-      ? await puppeteer.launch({ ...common, browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr' })
-      : await puppeteer.launch({
-          ...common,
-          executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-          args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions', '--mute-audio'],
-        });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    await fs.rm(profile, { recursive: true, force: true });
-  };
-  return browser;
-}
 
 // The lag of each event { t, bound, late } (the next event's time bounds the
 // search; late, for a tick, how long after its time the browser ran it): the
@@ -123,15 +95,7 @@ async function measure(kind, server) {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 700 });
-    await page.goto(`${server.url}/`);
-    await page.waitForSelector('.launcher .Puls_Play', { timeout: 20000 });
-    await page.evaluate(() => {
-      const list = document.querySelector('.launcher select');
-      list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
-      list.dispatchEvent(new Event('change'));
-    });
-    await page.click('.launcher .Puls_Play');
-    await page.waitForFunction(() => window.zampo?.playing, { timeout: 20000 });
+    await startPage(page, server);
     await sleep(300);
     // A script of the page's own (served beside it), as code run by the driver is slower to read pixels in Firefox.
     await page.evaluate(() => {

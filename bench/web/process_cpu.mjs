@@ -11,17 +11,14 @@
 // then the page with the closed device shown (no tick runs), are measured
 // first for comparison.
 import fs from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { startServer, siteRoot } = await import(path.join(root, 'web/tests/harness.mjs'));
-const { default: puppeteer } = await import(pathToFileURL(createRequire(path.join(root, 'web/package.json')).resolve('puppeteer-core')).href);
+const { launch, sleep, startPage } = await import(path.join(root, 'bench/web/bench_common.mjs'));
 const which = process.argv[2] ?? 'both';
 const playSeconds = Number(process.argv[3] ?? 30);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const tick = 100; // clock ticks per second of /proc's times (USER_HZ)
 
 // Every process under pid (itself included): pid → utime + stime in clock ticks.
@@ -44,25 +41,6 @@ async function treeTimes(pid) {
     return false;
   };
   return new Map([...times].filter(([p]) => inTree(p)));
-}
-
-async function launch(kind) {
-  const profile = await fs.mkdtemp(path.join(os.tmpdir(), `zampo-cpu-${kind}-`));
-  const common = { headless: true, userDataDir: profile };
-  const browser =
-    kind === 'firefox'
-      ? await puppeteer.launch({ ...common, browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr' })
-      : await puppeteer.launch({
-          ...common,
-          executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-          args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions', '--mute-audio'],
-        });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    await fs.rm(profile, { recursive: true, force: true });
-  };
-  return browser;
 }
 
 // % of one core over seconds, for the whole tree and its busiest process.
@@ -92,15 +70,7 @@ async function measure(kind, server) {
     await page.goto('about:blank');
     await sleep(3000);
     const idle = await over(pid, 10);
-    await page.goto(`${server.url}/`);
-    await page.waitForSelector('.launcher .Puls_Play', { timeout: 20000 });
-    await page.evaluate(() => {
-      const list = document.querySelector('.launcher select');
-      list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
-      list.dispatchEvent(new Event('change'));
-    });
-    await page.click('.launcher .Puls_Play');
-    await page.waitForFunction(() => window.zampo?.playing, { timeout: 20000 });
+    await startPage(page, server);
     await sleep(2000);
     const shown = await over(pid, 10);
     await page.evaluate(() => {

@@ -15,13 +15,9 @@ import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { launchBrowser, newPage, startServer, siteRoot } = await import(path.join(root, 'web/tests/harness.mjs'));
+const { quantile, startPage } = await import(path.join(root, 'bench/web/bench_common.mjs'));
 const playSeconds = Number(process.argv[2] ?? 30);
 
-const quantile = (values, q) => {
-  if (!values.length) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 const ms = (v) => `${v.toFixed(2)} ms`;
 
 // The renderer's main thread's time in a trace, by event name: the self time
@@ -98,7 +94,11 @@ const frame = () => {
 };
 setInterval(() => requestAnimationFrame(frame), 1000 / Number(q.get('rate')));
 </script></body></html>`;
-const server = await startServer({ root: siteRoot, files: { '/bench-floor.html': { body: floorPage, type: 'text/html' } } });
+const playerScript = { body: fs.readFileSync(path.join(root, 'bench/web/bench_player.js')), type: 'text/javascript' };
+const server = await startServer({
+  root: siteRoot,
+  files: { '/bench-floor.html': { body: floorPage, type: 'text/html' }, '/bench_player.js': playerScript },
+});
 const browser = await launchBrowser();
 try {
   // ---- launcher ------------------------------------------------------------
@@ -116,77 +116,21 @@ try {
   // ---- play ----------------------------------------------------------------
   // BENCH_ZOOM=1 (or 2, or fit) plays at that zoom; else the page's own choice (fit at 800 x 700).
   const page = await newPage(browser);
-  await page.goto(`${server.url}/${process.env.BENCH_ZOOM ? `?zoom=${process.env.BENCH_ZOOM}` : ''}`);
-  await page.waitForSelector('.launcher .Puls_Play', { timeout: 20000 });
+  await startPage(page, server, process.env.BENCH_ZOOM ? `?zoom=${process.env.BENCH_ZOOM}` : '');
   await page.evaluate(() => {
-    const list = document.querySelector('.launcher select');
-    list.selectedIndex = [...list.options].findIndex((o) => o.text === '(no sound)');
-    list.dispatchEvent(new Event('change'));
-  });
-  await page.click('.launcher .Puls_Play');
-  await page.waitForFunction(() => window.zampo?.playing);
-  await page.evaluate(() => {
-    const { engine } = window.zampo;
-    const names = engine.module.timerNames();
+    const names = window.zampo.engine.module.timerNames();
     const beat = Array.from({ length: names.length }, (_, i) => names[i]).indexOf('TimerGioco');
     window.late = { beat: [], all: [] };
-    // The bench player acts right after each tick (and after its own moves, which
-    // are ticks too), not on every animation frame: a frame loop of its own would
-    // be CPU the page does not spend. Its own time is summed apart.
-    window.playerMs = 0;
-    let queued = false;
-    const afterTick = () => {
-      if (queued) return;
-      queued = true;
-      queueMicrotask(() => {
-        queued = false;
-        const start = performance.now();
-        play();
-        window.playerMs += performance.now() - start;
-      });
-    };
-    engine.timers.observe = (id, due, now) => {
+    window.benchTick = (id, due, now) => {
       window.late.all.push(now - due);
       if (id === beat) window.late.beat.push(now - due);
-      afterTick();
     };
-    const id = (name) => engine.elementNamed(name).id;
-    // A key of the bench's own (number 1) plays the code; a click is a left press and release inside the element.
-    const tap = (code) => {
-      engine.keyPress(1, code);
-      engine.keyRelease(1);
-    };
-    const click = (name) => {
-      const e = engine.elementNamed(name);
-      engine.pointerDown(e.left + 1, e.top + 1, 0, 1);
-      engine.pointerUp(e.left + 1, e.top + 1, 0, 0);
-    };
-    click('Sh_Open');
-    // The bench player: strikes a note in row 4 of its lane, else walks to the nearest one in row 4, then row 3.
-    const play = () => {
-      const s = engine.state();
-      if (!s.gameRunning) {
-        click('Puls_GameA');
-      } else if (s.controlsEnabled) {
-        const note = (lane, row) => engine.visible(id(`Im_Nota${lane}${row}`));
-        const at = s.zampoPos;
-        if (note(at, 4)) tap(17);
-        else {
-          for (const row of [4, 3]) {
-            let best = 0;
-            for (let lane = 1; lane <= 4; lane += 1)
-              if (note(lane, row) && (best === 0 || Math.abs(lane - at) < Math.abs(best - at))) best = lane;
-            if (best === at) break;
-            if (best) {
-              tap(best > at ? 39 : 37);
-              break;
-            }
-          }
-        }
-      }
-    };
-    play();
+    const script = document.createElement('script');
+    script.type = 'module';
+    script.src = '/bench_player.js';
+    document.head.append(script);
   });
+  await page.waitForFunction(() => window.benchPlayer, { timeout: 5000 });
   // Measured from the end of the intro.
   await page.waitForFunction(() => window.zampo.engine.state().controlsEnabled, { timeout: 20000 });
   // BENCH_PANEL=0,0 (PanelGhost, PanelResponse) measures another look than the stored one.
@@ -214,7 +158,7 @@ try {
       if (ids.length && start - flushEnd > 1) window.frames.push(performance.now() - start);
       else if (ids.length) window.frames[window.frames.length - 1] += performance.now() - start;
     };
-    window.playerMs = 0;
+    window.benchPlayer.ms = 0;
   }, panelLook);
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -249,7 +193,7 @@ try {
   }
   const wall = (Date.now() - wallStart) / 1000;
   const late = await page.evaluate(() => window.late);
-  const playerMs = await page.evaluate(() => window.playerMs);
+  const playerMs = await page.evaluate(() => window.benchPlayer.ms);
   // The page's clock is coarsened by the browser: lateness below its step reads as 0.
   const step = await page.evaluate(() => {
     let smallest = Infinity;

@@ -28,12 +28,21 @@ export class FadeMixes {
     for (const [id, ends] of this.ends) if (meets(ends.area, [l, t, r, b])) this.ends.delete(id);
   }
 
-  // Of ids, those that can be mixed now and the others, to be drawn as ever.
+  // An element's own change (its fade's end): ends that read its pixels go.
+  dropElement(id) {
+    this.drop(...this.#rect(id));
+  }
+
+  // Of ids (all that fade now), those that can be mixed now and the others, to be drawn as ever.
   split(ids) {
+    if (this.view.size.whole) return { mixed: [], left: ids };
     const mixed = [];
     const left = [];
+    // What each fading element reaches, once a frame and only when some ends are to be made.
+    let reaches = null;
+    const reachesOf = () => (reaches ??= new Map(ids.map((id) => [id, this.#reach(id)])));
     for (const id of ids) {
-      const ends = this.view.size.whole ? null : this.#endsOf(id, ids);
+      const ends = this.#endsOf(id, reachesOf);
       const drawn = ends && this.view.panel.drawn(id);
       if (ends && (drawn.picture < 0 || drawn.picture === ends.picture)) mixed.push(id);
       else left.push(id);
@@ -62,29 +71,28 @@ export class FadeMixes {
     return [e.left, e.top, e.left + e.width, e.top + e.height];
   }
 
-  // The shown pixels [x0, y0, x1, y1] an element's change reaches, and the device pixels [l, t, r, b] they read.
+  // An element's device pixels [l, t, r, b], the shown pixels [x0, y0, x1, y1] its change reaches, and the
+  // device pixels those read.
   #reach(id) {
     const { view } = this;
-    const [l, t, r, b] = this.#rect(id);
-    const [x0, x1] = shownSpan(l, r, view.frame.width, view.size.width);
-    const [y0, y1] = shownSpan(t, b, view.frame.height, view.size.height);
-    return { shown: [x0, y0, x1, y1], area: view.scaler.sourceOf(x0, y0, x1, y1) };
+    const rect = this.#rect(id);
+    const [x0, x1] = shownSpan(rect[0], rect[2], view.frame.width, view.size.width);
+    const [y0, y1] = shownSpan(rect[1], rect[3], view.frame.height, view.size.height);
+    return { rect, shown: [x0, y0, x1, y1], area: view.scaler.sourceOf(x0, y0, x1, y1) };
   }
 
-  #endsOf(id, ids) {
+  #endsOf(id, reachesOf) {
     const known = this.ends.get(id);
     if (known) return known;
     const { view } = this;
     const drawn = view.panel.drawn(id);
     if (drawn.picture < 0) return null;
-    const own = this.#rect(id);
-    const { shown, area } = this.#reach(id);
+    const reaches = reachesOf();
+    const { rect, shown, area } = reaches.get(id);
     if (!area || !view.onScreen(area)) return null;
-    for (const other of ids) {
-      if (other === id) continue;
+    for (const [other, theirs] of reaches) {
       // Nothing else fading where this one's pixels read, nor reading where it lies.
-      const theirs = this.#reach(other).area;
-      if (meets(this.#rect(other), area) || (theirs && meets(own, theirs))) return null;
+      if (other !== id && (meets(theirs.rect, area) || (theirs.area && meets(rect, theirs.area)))) return null;
     }
     const [x0, y0, x1, y1] = shown;
     const pictures = [0, 1].map((alpha) => {

@@ -160,7 +160,7 @@ export class DeviceView {
       };
       const ended = this.fading.filter((id) => !now.includes(id));
       this.fading = now;
-      for (const id of ended) this.mixes.drop(...this.#corners(rectOf(id)));
+      for (const id of ended) this.mixes.dropElement(id);
       if (this.frameRequested) {
         this.pending.push(...ended.map(rectOf), ...now.map(rectOf));
         return;
@@ -172,10 +172,6 @@ export class DeviceView {
       this.mixes.draw(mixed);
       this.#nextFade();
     }, this.panel.fadeFrameMs);
-  }
-
-  #corners([left, top, width, height]) {
-    return [left, top, left + width, top + height];
   }
 
   // Whether device pixels [l, t, r, b] lie on the LCD: opaque, and away from the label on the case.
